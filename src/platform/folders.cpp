@@ -1,0 +1,74 @@
+#include "platform/folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+
+std::string EnvOrEmpty(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string HomeFolder() {
+  std::string home = EnvOrEmpty("HOME");
+  return home.empty() ? std::string("/") : home;
+}
+
+/// Reads XDG_DOCUMENTS_DIR from the user-dirs file, where "$HOME" stands for the home folder.
+std::string XdgDocuments() {
+  std::string dir = EnvOrEmpty("XDG_DOCUMENTS_DIR");
+  if (!dir.empty()) return dir;
+  std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
+    return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WithTrailingSlash(const std::string& path) {
+  if (!path.empty() && path.back() == '/') return path;
+  return path + "/";
+}
+
+std::string DocumentsFolder() {
+  std::string docs = XdgDocuments();
+  std::error_code ec;
+  if (!docs.empty() && std::filesystem::is_directory(docs, ec)) return WithTrailingSlash(docs);
+  return WithTrailingSlash(HomeFolder());
+}
+
+std::string TempFolder() {
+  std::string tmp = EnvOrEmpty("TMPDIR");
+  return WithTrailingSlash(tmp.empty() ? std::string("/tmp") : tmp);
+}
+
+std::string ConfigFolder() {
+  std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
+  if (config.empty()) config = HomeFolder() + "/.config";
+  return WithTrailingSlash(config) + "storyloom/";
+}
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return WithTrailingSlash(std::filesystem::current_path(ec).string());
+  return WithTrailingSlash(exe.parent_path().string());
+}
+
+}  // namespace platform
