@@ -20,6 +20,8 @@ bool THeadlessDisplay::PollEvent(Event& event) {
   if (events_.empty()) return false;
   event = events_.front();
   events_.pop_front();
+  if (event.kind == Event::Kind::FocusLost) active_ = false;
+  if (event.kind == Event::Kind::FocusGained) active_ = true;
   return true;
 }
 

@@ -1,0 +1,69 @@
+#include "shell/input_script.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace shell {
+
+int ScriptKeyCode(const std::string& name) {
+  using namespace platform;
+  static const std::pair<const char*, int> keys[] = {
+      {"Down", vk::Down},  {"Left", vk::Left},     {"Right", vk::Right}, {"Up", vk::Up}, {"Decision", vk::Return},
+      {"Cancel", vk::Escape}, {"Shift", vk::Shift}, {"Ctrl", vk::Control}, {"F4", vk::F4}, {"F5", vk::F5},
+      {"F9", vk::F9},      {"F10", vk::F10},       {"F12", vk::F12},
+  };
+  for (const auto& [n, code] : keys)
+    if (name == n) return code;
+  return 0;
+}
+
+std::vector<TInputEvent> ParseInputScript(const std::string& text) {
+  std::vector<TInputEvent> events;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frameText, action, key, extra;
+    if (!(words >> frameText)) continue;
+    auto fail = [&](const std::string& why) {
+      throw EInputScriptError("input script line " + std::to_string(number) + ": " + why);
+    };
+    if (!(words >> action >> key) || (words >> extra)) fail("expected FRAME ACTION KEY");
+    if (frameText.empty() || frameText.size() > 18 ||
+        !std::all_of(frameText.begin(), frameText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      fail("frame must be a whole number");
+    uint64_t frame = std::stoull(frameText);
+    int code = ScriptKeyCode(key);
+    if (code == 0) fail("unknown key " + key);
+    if (action == "down") {
+      events.push_back({frame, true, code});
+    } else if (action == "up") {
+      events.push_back({frame, false, code});
+    } else if (action == "tap") {
+      events.push_back({frame, true, code});
+      events.push_back({frame + 1, false, code});
+    } else {
+      fail("action must be down, up or tap");
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const TInputEvent& a, const TInputEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+bool TScriptedInput::KeyDown(int vkCode) {
+  if (vkCode >= 0 && vkCode < platform::vk::Count && keys_[vkCode]) return true;
+  return inner_ && inner_->KeyDown(vkCode);
+}
+
+platform::JoystickState TScriptedInput::Joystick() { return inner_ ? inner_->Joystick() : platform::JoystickState{}; }
+bool TScriptedInput::MouseLeft() { return inner_ && inner_->MouseLeft(); }
+bool TScriptedInput::MouseRight() { return inner_ && inner_->MouseRight(); }
+
+void TScriptedInput::SetKey(int vkCode, bool down) {
+  if (vkCode >= 0 && vkCode < platform::vk::Count) keys_[vkCode] = down;
+}
+
+}  // namespace shell

@@ -1,0 +1,51 @@
+// Scripted input: a text of "FRAME ACTION KEY" lines that presses and
+// releases keys at chosen frames, for replays and end-to-end tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace shell {
+
+struct TInputEvent {
+  uint64_t frame = 0;  ///< number of completed frame waits
+  bool down = true;
+  int key = 0;         ///< key code (platform::vk)
+};
+
+class EInputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Parses the script. "#" starts a comment; blank lines are ignored; "tap"
+/// becomes a down at FRAME and an up at FRAME + 1. Events come back sorted
+/// by frame, in script order within a frame. Throws EInputScriptError
+/// naming the line of the first mistake.
+std::vector<TInputEvent> ParseInputScript(const std::string& text);
+
+/// The key code of a script key name (Down Left Right Up Decision Cancel
+/// Shift Ctrl F4 F5 F9 F10 F12); 0 for an unknown name.
+int ScriptKeyCode(const std::string& name);
+
+/// Input devices with scripted keys added on top of the real ones.
+class TScriptedInput final : public platform::IInputDevices {
+ public:
+  explicit TScriptedInput(platform::IInputDevices* inner) : inner_(inner) {}
+  bool KeyDown(int vkCode) override;
+  platform::JoystickState Joystick() override;
+  bool MouseLeft() override;
+  bool MouseRight() override;
+  void SetKey(int vkCode, bool down);
+
+ private:
+  platform::IInputDevices* inner_;
+  std::array<bool, platform::vk::Count> keys_{};
+};
+
+}  // namespace shell

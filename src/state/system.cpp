@@ -1,0 +1,3 @@
+#include "state/system.h"
+
+void TLcfgSystem::Clear() { *this = TLcfgSystem{}; }

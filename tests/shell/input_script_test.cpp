@@ -1,0 +1,36 @@
+#include "shell/input_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InputScript, ParsesEventsTapsAndComments) {
+  auto events = shell::ParseInputScript(
+      "# opening\n"
+      "\n"
+      "10 tap Decision   # confirm\n"
+      "5 down Left\n"
+      "12 up Left\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].frame, 5u);
+  EXPECT_EQ(events[0].key, platform::vk::Left);
+  EXPECT_TRUE(events[1].down);
+  EXPECT_EQ(events[1].frame, 10u);
+  EXPECT_FALSE(events[2].down);
+  EXPECT_EQ(events[2].frame, 11u);
+  EXPECT_EQ(events[3].frame, 12u);
+}
+
+TEST(InputScript, MistakesNameTheirLine) {
+  const char* bad[] = {"1 press Up", "x down Up", "1 down Jump", "1 down", "1 down Up extra", "-1 down Up"};
+  for (const char* text : bad) {
+    try {
+      shell::ParseInputScript(std::string("\n") + text);
+      ADD_FAILURE() << text;
+    } catch (const shell::EInputScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
