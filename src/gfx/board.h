@@ -52,6 +52,29 @@ class TLumenBoard {
   /// and rows without changing that mapping.
   void StretchBoard(const TRect& dest, const TLumenBoard& source, const TRect& src);
 
+  // Sheet blits. Each first brings the sheet's display palette to this board's Brightness
+  // (rebuilding it when they differ), then draws with the sheet's Transparent (index 0 not
+  // drawn) and Opacity (below 255 blends each colour field with the board).
+
+  /// 1:1 blit of rectangle r of the sheet to (x, y), clipped on both sides.
+  void DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r);
+  /// Nearest-neighbour stretch onto dest with the mapping of StretchBoard; equal sizes
+  /// draw as DrawSheet. Zero or negative sizes draw nothing.
+  void DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, const TRect& r);
+  /// Scale 1 draws 1:1 at (round(cx − halfW), round(cy − halfH)); other scales stretch into
+  /// round(cx ∓ scale·halfW), round(cy ∓ scale·halfH). Rounding is to nearest, ties to even.
+  void DrawSheetZoomed(double cx, double cy, TLumenSheet& sheet, const TRect& r, double halfW,
+                       double halfH, double scale);
+  /// Turns r by angle (a byte, 256 steps per turn, 64 is a quarter turn clockwise) and scales
+  /// it, so that the anchor (ax, ay) of r lands on (x, y). Nothing is drawn when scale ≤ 0.
+  void DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect& r, double ax, double ay,
+                        int angle, double scale);
+  /// A scaled draw centred on (cx, cy) whose rows are shifted sideways along a sine wave:
+  /// row j moves by trunc(scale·amplitude·sin(phase + rows·j·256 div destRows div period)).
+  /// Nothing is drawn when period ≤ 0 or the scaled size is empty.
+  void DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRect& r, int halfW, int halfH,
+                        int amplitude, int period, int phase, double scale);
+
  private:
   int Width_ = 0;
   int Height_ = 0;

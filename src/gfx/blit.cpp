@@ -1,0 +1,193 @@
+// The sheet blits of the board: 1:1, stretched, zoomed, rotated and rippled.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/board.h"
+#include "gfx/clip.h"
+#include "gfx/sheet.h"
+#include "gfx/sine.h"
+#include "gfx/stretch.h"
+
+namespace gfx {
+namespace {
+
+/// Blends a sheet colour over a board pixel with weights h = opacity + 1 and 257 − h, each
+/// colour field on its own so no field carries into its neighbour.
+inline uint16_t Blend(uint16_t s, uint16_t d, uint32_t h) {
+  const uint32_t k = 257 - h;
+  const uint32_t r = (h * (s >> 11) + k * (d >> 11)) >> 8;
+  const uint32_t g = (h * ((s >> 5) & 63) + k * ((d >> 5) & 63)) >> 8;
+  const uint32_t b = (h * (s & 31) + k * (d & 31)) >> 8;
+  return uint16_t((r << 11) | (g << 5) | b);
+}
+
+/// How one sheet is put down: its display palette, transparency and opacity.
+struct TInk {
+  const uint16_t* Palette;
+  bool Transparent;
+  uint32_t Weight;  ///< opacity + 1; 256 means opaque
+  bool Opaque() const { return Weight >= 256; }
+
+  inline void Put(uint16_t* out, uint8_t c) const {
+    if (Transparent && c == 0) return;
+    *out = Opaque() ? Palette[c] : Blend(Palette[c], *out, Weight);
+  }
+};
+
+TInk PrepareInk(const TLumenBoard& board, TLumenSheet& sheet) {
+  if (sheet.Brightness() != board.Brightness()) {
+    sheet.SetBrightness(board.Brightness());
+    sheet.RebuildPalette();
+  }
+  return TInk{sheet.DisplayPalette().data(), sheet.Transparent(), uint32_t(sheet.Opacity()) + 1};
+}
+
+// A run of consecutive source pixels. The four loops let the compiler keep the common
+// opaque cases tight.
+void DrawRun(uint16_t* out, const uint8_t* in, int n, const TInk& ink) {
+  const uint16_t* pal = ink.Palette;
+  if (ink.Opaque()) {
+    if (!ink.Transparent) {
+      for (int i = 0; i < n; ++i) out[i] = pal[in[i]];
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (in[i] != 0) out[i] = pal[in[i]];
+    }
+  } else {
+    const uint32_t h = ink.Weight;
+    if (!ink.Transparent) {
+      for (int i = 0; i < n; ++i) out[i] = Blend(pal[in[i]], out[i], h);
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (in[i] != 0) out[i] = Blend(pal[in[i]], out[i], h);
+    }
+  }
+}
+
+// A run whose source columns come from a stretch map.
+void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int n,
+                   const TInk& ink) {
+  for (int i = 0; i < n; ++i) ink.Put(out + i, inRow[columns[i]]);
+}
+
+/// Rounds to the nearest integer (ties to even), kept well inside the int range.
+int RoundClamped(double v) {
+  return int(std::clamp(std::nearbyint(v), -1073741824.0, 1073741823.0));
+}
+int TruncClamped(double v) { return int(std::clamp(std::trunc(v), -1073741824.0, 1073741823.0)); }
+
+}  // namespace
+
+void TLumenBoard::DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r) {
+  const TClippedCopy c = ClipCopy(x, y, r, sheet.BoundsRect(), BoundsRect());
+  if (c.IsEmpty()) return;
+  const TInk ink = PrepareInk(*this, sheet);
+  const int w = c.Source.Width();
+  for (int j = 0; j < c.Source.Height(); ++j)
+    DrawRun(Row(c.Y + j) + c.X, sheet.Row(c.Source.Top + j) + c.Source.Left, w, ink);
+}
+
+void TLumenBoard::DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, const TRect& r) {
+  if (dest.Width() == r.Width() && dest.Height() == r.Height()) {
+    if (!dest.IsEmpty()) DrawSheet(dest.Left, dest.Top, sheet, r);
+    return;
+  }
+  TStretchMap map;
+  if (!map.Build(dest, r, BoundsRect(), sheet.BoundsRect())) return;
+  const TInk ink = PrepareInk(*this, sheet);
+  for (const auto& row : map.Rows)
+    DrawMappedRun(Row(row.Dest) + map.FirstColumn, sheet.Row(row.Source), map.Columns.data(),
+                  int(map.Columns.size()), ink);
+}
+
+void TLumenBoard::DrawSheetZoomed(double cx, double cy, TLumenSheet& sheet, const TRect& r,
+                                  double halfW, double halfH, double scale) {
+  if (std::isnan(scale) || std::isnan(cx) || std::isnan(cy) || std::isnan(halfW) ||
+      std::isnan(halfH))
+    return;
+  if (scale == 1.0) {
+    DrawSheet(RoundClamped(cx - halfW), RoundClamped(cy - halfH), sheet, r);
+    return;
+  }
+  const TRect dest{RoundClamped(cx - scale * halfW), RoundClamped(cy - scale * halfH),
+                   RoundClamped(cx + scale * halfW), RoundClamped(cy + scale * halfH)};
+  DrawSheetStretched(dest, sheet, r);
+}
+
+void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect& r, double ax,
+                                   double ay, int angle, double scale) {
+  if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(ax) || !std::isfinite(ay)) return;
+  const TRect inside = Intersect(r, sheet.BoundsRect());
+  if (inside.IsEmpty()) return;
+  const double s = Sin256(angle), c = Cos256(angle), e = scale;
+  const double w = r.Width(), h = r.Height();
+
+  // The four corners of the turned rectangle; their bounding box, cut to the board, is
+  // scanned and every board pixel is mapped back into the sheet.
+  const double x0 = std::trunc(x - e * (ax * c - ay * s));
+  const double y0 = std::trunc(y - e * (ax * s + ay * c));
+  const double xs[4] = {x0, x0 + e * w * c, x0 - e * h * s, x0 + e * w * c - e * h * s};
+  const double ys[4] = {y0, y0 + e * w * s, y0 + e * h * c, y0 + e * w * s + e * h * c};
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const int left = int(std::clamp(std::floor(minX), 0.0, double(Width())));
+  const int right = int(std::clamp(std::ceil(maxX) + 1, 0.0, double(Width())));
+  const int top = int(std::clamp(std::floor(minY), 0.0, double(Height())));
+  const int bottom = int(std::clamp(std::ceil(maxY) + 1, 0.0, double(Height())));
+  if (left >= right || top >= bottom) return;
+
+  const TInk ink = PrepareInk(*this, sheet);
+  // 16.16 fixed point, held in 64 bits so that huge coordinates at tiny scales stay exact
+  // enough to fall outside instead of wrapping around into the sheet.
+  constexpr double kOne = 65536.0;
+  constexpr double kLimit = 1e15;
+  auto fixed = [&](double v) { return int64_t(std::clamp(v * kOne, -kLimit, kLimit)); };
+  const int64_t du = fixed(c / e), dv = fixed(-s / e);
+  const int64_t uLo = int64_t(inside.Left) << 16, uHi = int64_t(inside.Right) << 16;
+  const int64_t vLo = int64_t(inside.Top) << 16, vHi = int64_t(inside.Bottom) << 16;
+  for (int Y = top; Y < bottom; ++Y) {
+    const double fx = left - x, fy = Y - y;
+    int64_t u = fixed((fx * c + fy * s) / e + ax + r.Left);
+    int64_t v = fixed((-fx * s + fy * c) / e + ay + r.Top);
+    uint16_t* out = Row(Y);
+    for (int X = left; X < right; ++X, u += du, v += dv) {
+      if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
+      ink.Put(out + X, sheet.Row(int(v >> 16))[u >> 16]);
+    }
+  }
+}
+
+void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRect& r, int halfW,
+                                   int halfH, int amplitude, int period, int phase,
+                                   double scale) {
+  if (period <= 0 || !std::isfinite(scale)) return;
+  const int64_t w = r.Width(), h = r.Height();
+  const int64_t dw = TruncClamped(scale * double(w)), dh = TruncClamped(scale * double(h));
+  if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return;
+  const int64_t left = int64_t(cx) - TruncClamped(halfW * scale);
+  const int64_t top = int64_t(cy) - TruncClamped(halfH * scale);
+  const TRect inside = sheet.BoundsRect();
+  const int64_t j0 = std::max<int64_t>(0, -top), j1 = std::min<int64_t>(dh, Height() - top);
+  if (j0 >= j1) return;
+  const TInk ink = PrepareInk(*this, sheet);
+  const double wave = scale * amplitude;
+  for (int64_t j = j0; j < j1; ++j) {
+    const int64_t sy = r.Top + j * h / dh;
+    if (sy < inside.Top || sy >= inside.Bottom) continue;
+    const int64_t step = h * j * 256 / dh / period;
+    const int shift = TruncClamped(wave * Sin256(int((phase + step) & 255)));
+    const int64_t rowLeft = left + shift;
+    const int64_t i0 = std::max<int64_t>(0, -rowLeft);
+    const int64_t i1 = std::min<int64_t>(dw, Width() - rowLeft);
+    const uint8_t* in = sheet.Row(int(sy));
+    uint16_t* out = Row(int(top + j));
+    for (int64_t i = i0; i < i1; ++i) {
+      const int64_t sx = r.Left + i * w / dw;
+      if (sx < inside.Left || sx >= inside.Right) continue;
+      ink.Put(out + rowLeft + i, in[sx]);
+    }
+  }
+}
+
+}  // namespace gfx
