@@ -138,20 +138,27 @@ void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect
   if (left >= right || top >= bottom) return;
 
   const TInk ink = PrepareInk(*this, sheet);
-  // 16.16 fixed point, held in 64 bits so that huge coordinates at tiny scales stay exact
-  // enough to fall outside instead of wrapping around into the sheet.
+  // The source point is stepped in 16.16 fixed point: per board column by (c/e, −s/e), per
+  // board row by (s/e, c/e). Working from the fixed steps alone keeps the quarter turns exact
+  // (cos 64 is a hair above zero and must not pull a point into the previous column).
   constexpr double kOne = 65536.0;
-  constexpr double kLimit = 1e15;
-  auto fixed = [&](double v) { return int64_t(std::clamp(v * kOne, -kLimit, kLimit)); };
-  const int64_t du = fixed(c / e), dv = fixed(-s / e);
+  constexpr double kStepLimit = 1073741824.0;  // 2^30: any larger step leaves the sheet at once
+  auto fixedStep = [&](double v) { return int64_t(std::clamp(v * kOne, -kStepLimit, kStepLimit)); };
+  const int64_t C = fixedStep(c / e), S = fixedStep(s / e);
+  auto fixedBase = [&](double v) { return __int128(std::trunc(std::clamp(v * kOne, -1e30, 1e30))); };
+  const __int128 baseU = fixedBase(ax + r.Left), baseV = fixedBase(ay + r.Top);
   const int64_t uLo = int64_t(inside.Left) << 16, uHi = int64_t(inside.Right) << 16;
   const int64_t vLo = int64_t(inside.Top) << 16, vHi = int64_t(inside.Bottom) << 16;
+  // Row starts are worked out in 128 bits and pulled into a range where 64-bit stepping
+  // across the board cannot overflow; such points are far outside the sheet either way.
+  constexpr __int128 kStartLimit = __int128(1) << 61;
+  auto limit = [&](__int128 v) { return int64_t(std::clamp(v, -kStartLimit, kStartLimit)); };
   for (int Y = top; Y < bottom; ++Y) {
-    const double fx = left - x, fy = Y - y;
-    int64_t u = fixed((fx * c + fy * s) / e + ax + r.Left);
-    int64_t v = fixed((-fx * s + fy * c) / e + ay + r.Top);
+    const __int128 fx = __int128(left) - x, fy = __int128(Y) - y;
+    int64_t u = limit(fx * C + fy * S + baseU);
+    int64_t v = limit(-fx * S + fy * C + baseV);
     uint16_t* out = Row(Y);
-    for (int X = left; X < right; ++X, u += du, v += dv) {
+    for (int X = left; X < right; ++X, u += C, v -= S) {
       if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
       ink.Put(out + X, sheet.Row(int(v >> 16))[u >> 16]);
     }
