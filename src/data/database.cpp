@@ -1,0 +1,74 @@
+#include "data/database.h"
+
+#include <filesystem>
+
+#include "data/game_file.h"
+
+namespace data {
+
+TDataGlobals& DataGlobals() {
+  static TDataGlobals globals;
+  return globals;
+}
+
+TLcfDataBase::TLcfDataBase() { Reset(); }
+
+void TLcfDataBase::GetVarData(int id, TCatalogVarData& v, bool) {
+  switch (id) {
+    case 20: v.DefineList(&ChipSet, "chipsets"); break;
+    case 21: v.DefineRecord(&Vocabulary, "vocabulary"); break;
+    case 22: v.DefineRecord(&System, "system"); break;
+    case 23: v.DefineList(&Switch, "switches"); break;
+    case 24: v.DefineList(&Variable, "variables"); break;
+  }
+}
+
+void TLcfDataBase::Reset() {
+  for (TCatalog* list : std::initializer_list<TCatalog*>{&ChipSet, &Switch, &Variable}) {
+    list->Clear();
+    list->Obtain(1);
+  }
+  Vocabulary.Clear();
+  System.Clear();
+  fileSize_ = 0;
+  fileTime_ = 0;
+}
+
+void TLcfDataBase::Parse(const uint8_t* data, size_t size) {
+  TMemoryStream s(data, size);
+  if (ReadBerString(s) != kDataBaseHeader) throw EStreamRead();
+  LoadChunks(s, TChunkRun::UntilEnd);
+}
+
+void TLcfDataBase::LoadFromBytes(const uint8_t* data, size_t size) {
+  Reset();
+  Parse(data, size);
+}
+
+void TLcfDataBase::LoadFromFile(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadGameFile(path);
+  std::error_code ec;
+  int64_t time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  if (ec) time = 0;
+  if (bytes.size() != fileSize_ || time != fileTime_ || fileSize_ == 0) {
+    Reset();
+    fileSize_ = bytes.size();
+    fileTime_ = time;
+  }
+  Parse(bytes.data(), bytes.size());
+}
+
+void TLcfDataBase::Load(const std::string& gameFolder) {
+  std::string folder = gameFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  LoadFromFile(folder + "StoryRun.ldb");
+}
+
+std::vector<uint8_t> TLcfDataBase::SaveToBytes() {
+  TMemoryStream s;
+  WriteBerString(s, kDataBaseHeader);
+  SaveChunks(s, TChunkRun::UntilEnd);
+  return s.TakeBytes();
+}
+
+}  // namespace data
