@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "gfx/lumen_draw.h"
+#include "gfx/sine.h"
 #include "platform/random.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
@@ -31,8 +31,6 @@ void CopySame(const TLumenBoard& from, const TRect& r) { Board().CopyBoard(r.Lef
 
 /// Rectangle given by its edges (left, top, right, bottom).
 TRect Edges(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
-
-double SineOf(int angle) { return std::sin((angle & 255) * std::numbers::pi / 128.0); }
 
 }  // namespace
 
@@ -307,7 +305,7 @@ void TLcfScene::RunTransition(bool show, uint8_t type) {
           int a = show ? 41 - i : i + 1;
           for (int y = 0; y < kH; ++y) {
             int angle = (a * 16 + y * 256 / 32) % 256;
-            int s = static_cast<int>(std::trunc(SineOf(angle) * 2 * a));
+            int s = static_cast<int>(std::trunc(gfx::Sin256(angle) * 2 * a));
             const uint16_t* src = S.Row(y);
             uint16_t* dst = B.Row(y);
             for (int x = 0; x < kW; ++x) {
