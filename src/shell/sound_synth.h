@@ -1,0 +1,41 @@
+// The General MIDI synthesizer: FluidSynth rendering into our own mixer
+// (it never opens a sound device of its own).
+#pragma once
+
+#include <string>
+
+#include "shell/sound_midi.h"
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+namespace shell::sound {
+
+class TSynth final : public IMidiSink {
+ public:
+  /// Loads the soundfont; throws nothing. Check Ready() and Error().
+  TSynth(const std::string& soundFontPath, int sampleRate);
+  ~TSynth() override;
+  TSynth(const TSynth&) = delete;
+  TSynth& operator=(const TSynth&) = delete;
+
+  bool Ready() const { return synth_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  int SampleRate() const { return sampleRate_; }
+  const std::string& SoundFont() const { return soundFont_; }
+
+  void MidiMessage(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void MidiSysex(const uint8_t* data, size_t size) override;
+  void MidiReset() override;
+  void MidiLoop() override;
+  void MidiRender(float* stereo, int frames) override;
+
+ private:
+  _fluid_hashtable_t* settings_ = nullptr;
+  _fluid_synth_t* synth_ = nullptr;
+  int sampleRate_;
+  std::string soundFont_;
+  std::string error_;
+};
+
+}  // namespace shell::sound
