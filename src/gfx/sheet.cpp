@@ -108,10 +108,13 @@ int Level(int c, int percent, int top) {
 void TLumenSheet::RebuildPalette() {
   // Combined tone: the object's and the screen's levels add around 100. The clamp keeps any
   // value a script stores from pushing a channel out of its bit field.
-  const int lr = std::clamp(LocalColor.Red() + ScreenColor.Red() - 100, 0, 200);
-  const int lg = std::clamp(LocalColor.Green() + ScreenColor.Green() - 100, 0, 200);
-  const int lb = std::clamp(LocalColor.Blue() + ScreenColor.Blue() - 100, 0, 200);
-  const int ls = std::clamp(LocalColor.Saturation() + ScreenColor.Saturation() - 100, 0, 200);
+  auto combine = [](int local, int screen) {
+    return int(std::clamp<int64_t>(int64_t(local) + screen - 100, 0, 200));
+  };
+  const int lr = combine(LocalColor.Red(), ScreenColor.Red());
+  const int lg = combine(LocalColor.Green(), ScreenColor.Green());
+  const int lb = combine(LocalColor.Blue(), ScreenColor.Blue());
+  const int ls = combine(LocalColor.Saturation(), ScreenColor.Saturation());
   struct TFlash {
     int r, g, b, s;
   };

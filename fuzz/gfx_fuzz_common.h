@@ -1,0 +1,43 @@
+// Shared by the image decoder fuzz targets: a decoded image is also loaded into a sheet and
+// drawn, so that whatever a decoder lets through is used the way the game uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/board.h"
+#include "gfx/image.h"
+#include "gfx/sheet.h"
+
+namespace gfx {
+
+inline void UseDecodedImage(const TLumenBitmap& bitmap) {
+  // Every pixel is read, which lets the sanitizers see any short buffer.
+  unsigned sum = 0;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) sum += bitmap.ColorAt(x, y).Red;
+  (void)sum;
+  if (bitmap.BitsPerPixel() != 8) return;
+  TLumenSheet sheet;
+  sheet.SetAutoSize(true);
+  sheet.CopyFromBitmap(bitmap, 0, 0);
+  sheet.SetTransparent(true);
+  TLumenBoard board(64, 48);
+  board.DrawSheet(-3, -2, sheet, sheet.BoundsRect());
+}
+
+template <typename Decode>
+int FuzzDecoder(const uint8_t* data, size_t size, Decode decode) {
+  TLumenBitmap bitmap;
+  try {
+    decode(bitmap, std::span<const uint8_t>(data, size));
+  } catch (const EInvalidGraphic&) {
+    return 0;
+  } catch (const EZlibError&) {
+    return 0;
+  }
+  UseDecodedImage(bitmap);
+  return 0;
+}
+
+}  // namespace gfx
