@@ -53,7 +53,7 @@ TSynth::TSynth(const std::string& soundFontPath, int sampleRate) : sampleRate_(s
   fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
   // Loud enough to sit beside full-scale wave effects, quiet enough that a
   // busy General MIDI arrangement rarely reaches the limits.
-  fluid_settings_setnum(settings_, "synth.gain", 0.6);
+  fluid_settings_setnum(settings_, "synth.gain", 0.4);
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) {
     error_ = TakeFluidError("cannot create the synthesizer");

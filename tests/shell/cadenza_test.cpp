@@ -1,0 +1,422 @@
+// The sound module through its calls, with the headless device pulled by
+// hand: levels, balance, tempo, loops, fades, reservations, the device
+// hand-over, and damaged files.
+#include "shell/cadenza.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/headless/null_audio.h"
+#include "platform/platform.h"
+#include "shell/sound_wave_writer.h"
+#include "sound_test_media.h"
+#include "support/test_paths.h"
+
+namespace {
+
+using namespace soundtest;
+
+class FakeSettings final : public platform::ISettings {
+ public:
+  std::map<std::string, std::string> values;
+  std::optional<std::string> Read(const std::string& key, const std::string& name) override {
+    auto it = values.find(key + "|" + name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  bool Write(const std::string& key, const std::string& name, const std::string& value) override {
+    values[key + "|" + name] = value;
+    return true;
+  }
+};
+
+class FakeClock final : public platform::IClock {
+ public:
+  uint32_t now = 1000;
+  uint32_t Milliseconds() override { return now; }
+  void Sleep(uint32_t ms) override { now += ms; }
+};
+
+constexpr int kRate = 44100;
+
+class Cadenza : public testing::Test {
+ protected:
+  void SetUp() override {
+    CadenzaSetWarningSink([this](const std::string& line) { warnings.push_back(line); });
+    CadenzaAttach(&audio, &settings);
+    CadenzaCreate();
+    ASSERT_TRUE(CadenzaInitWave());
+    ASSERT_EQ(audio.SampleRate(), kRate);
+  }
+  void TearDown() override {
+    CadenzaRelease();
+    CadenzaAttach(nullptr, nullptr);
+    CadenzaSetWarningSink(nullptr);
+  }
+
+  /// Writes a file into the test folder and returns its path.
+  std::string File(const std::string& name, const std::string& bytes) {
+    testsupport::WriteFile(dir.path() / name, bytes);
+    return (dir.path() / name).string();
+  }
+  /// Runs the mixer as the device would.
+  std::vector<int16_t> Pull(int frames) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(frames), 12345);
+    audio.Pull(out.data(), frames);
+    return out;
+  }
+  static int Left(const std::vector<int16_t>& s, int frame) { return s[2 * static_cast<size_t>(frame)]; }
+  static int Right(const std::vector<int16_t>& s, int frame) { return s[2 * static_cast<size_t>(frame) + 1]; }
+  static bool Silent(const std::vector<int16_t>& s) {
+    return std::all_of(s.begin(), s.end(), [](int16_t v) { return v == 0; });
+  }
+  /// Frames until the left channel first reads 0 (the sound's length).
+  static int Sounding(const std::vector<int16_t>& s) {
+    int frames = 0;
+    while (frames < static_cast<int>(s.size() / 2) && Left(s, frames) != 0) ++frames;
+    return frames;
+  }
+
+  testsupport::TempDir dir;
+  platform::headless::TNullAudio audio;
+  FakeSettings settings;
+  std::vector<std::string> warnings;
+};
+
+TEST_F(Cadenza, VolumeAndBalanceSetTheLevels) {
+  std::string path = File("tone.wav", ConstantWave(1000, 10000));
+  struct Case {
+    int volume, balance;
+    int left, right;
+  } cases[] = {
+      {100, 50, 10000, 10000}, {50, 50, 5000, 5000}, {0, 50, 0, 0},          {100, 0, 10000, 0},
+      {100, 100, 0, 10000},    {100, 75, 5000, 10000}, {100, 25, 10000, 5000}, {80, 0, 8000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "volume " << c.volume << " balance " << c.balance);
+    ASSERT_TRUE(CadenzaPlaySoundEx(path.c_str(), c.volume, 100, c.balance));
+    std::vector<int16_t> out = Pull(1000);
+    EXPECT_EQ(Left(out, 500), c.left);
+    EXPECT_EQ(Right(out, 500), c.right);
+    EXPECT_TRUE(Silent(Pull(10)));
+  }
+  // A stereo sound keeps its sides; balance weighs them.
+  std::string stereo = File("stereo.wav", Wave16(std::vector<int16_t>(2000, 0), 2));
+  std::vector<int16_t> lr;
+  for (int i = 0; i < 1000; ++i) lr.insert(lr.end(), {4000, -6000});
+  stereo = File("stereo.wav", Wave16(lr, 2));
+  CadenzaPlaySoundEx(stereo.c_str(), 100, 100, 75);
+  std::vector<int16_t> out = Pull(10);
+  EXPECT_EQ(Left(out, 5), 2000);
+  EXPECT_EQ(Right(out, 5), -6000);
+}
+
+TEST_F(Cadenza, TempoChangesHowLongASoundLasts) {
+  std::string path = File("ramp.wav", ConstantWave(3000, 1000));
+  std::string half = File("half.wav", ConstantWave(1500, 1000, 22050));
+  struct Case {
+    std::string* file;
+    int tempo;
+    int frames;
+  } cases[] = {{&path, 100, 3000}, {&path, 150, 2000}, {&path, 50, 6000}, {&half, 100, 3000}, {&half, 200, 1500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tempo);
+    CadenzaPlaySoundEx(c.file->c_str(), 100, c.tempo, 50);
+    EXPECT_EQ(Sounding(Pull(8000)), c.frames);
+  }
+}
+
+TEST_F(Cadenza, OverlappingSoundsAddUpAndHoldAtTheLimits) {
+  std::string a = File("a.wav", ConstantWave(100, 12000));
+  std::string b = File("b.wav", ConstantWave(100, 15000));
+  std::string loud = File("loud.wav", ConstantWave(100, 30000));
+  std::string low = File("low.wav", ConstantWave(100, -30000));
+  CadenzaPlaySoundEx(a.c_str(), 100, 100, 50);
+  CadenzaPlaySoundEx(b.c_str(), 100, 100, 50);
+  EXPECT_EQ(Left(Pull(50), 10), 27000);
+  // Past the 16-bit range the sum is held at the limit, never wrapped.
+  CadenzaPlaySoundEx(loud.c_str(), 100, 100, 50);
+  EXPECT_EQ(Left(Pull(10), 5), 32767);
+  CadenzaStopSound();
+  CadenzaPlaySoundEx(low.c_str(), 100, 100, 50);
+  CadenzaPlaySoundEx(low.c_str(), 100, 100, 50);
+  EXPECT_EQ(Left(Pull(10), 5), -32768);
+  // Stop stops every sound at once.
+  CadenzaStopSound();
+  EXPECT_TRUE(Silent(Pull(100)));
+  EXPECT_EQ(CadenzaStatus().soundsPlaying, 0);
+}
+
+TEST_F(Cadenza, WaveMusicLoopsAndSetsTheLoopingFlagAfterItsLength) {
+  std::string path = File("theme.wav", RampWave(1000));
+  struct Case {
+    int tempo;
+    int length;  ///< output frames until the end
+  } cases[] = {{100, 1000}, {150, 667}, {50, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tempo);
+    ASSERT_TRUE(CadenzaPlayMusic(path.c_str()));
+    CadenzaSetMusicSpeed(c.tempo);
+    EXPECT_EQ(CadenzaGetMusicPlaying(), 1);
+    Pull(c.length - 1);
+    EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+    Pull(1);
+    EXPECT_EQ(CadenzaGetMusicLooping(), 1);
+    EXPECT_EQ(CadenzaGetMusicPlaying(), 1);
+    EXPECT_EQ(CadenzaGetMidiTick(), 0);
+  }
+  // The music goes on from its start: the ramp begins again.
+  CadenzaPlayMusic(path.c_str());
+  std::vector<int16_t> out = Pull(2500);
+  EXPECT_EQ(Left(out, 999), 999);
+  EXPECT_EQ(Left(out, 1000), 0);
+  EXPECT_EQ(Left(out, 2003), 3);
+  CadenzaStopMusic();
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 0);
+  EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+  EXPECT_TRUE(Silent(Pull(100)));
+}
+
+TEST_F(Cadenza, MusicVolumeBalanceAndFades) {
+  std::string path = File("pad.wav", ConstantWave(44100, 20000));
+  CadenzaPlayMusic(path.c_str());
+  CadenzaSetMusicVolume(50);
+  CadenzaSetMusicPanpot(0);
+  std::vector<int16_t> out = Pull(100);
+  EXPECT_EQ(Left(out, 50), 10000);
+  EXPECT_EQ(Right(out, 50), 0);
+  // Playing again starts at full volume in the centre.
+  CadenzaPlayMusic(path.c_str());
+  out = Pull(100);
+  EXPECT_EQ(Left(out, 50), 20000);
+  EXPECT_EQ(Right(out, 50), 20000);
+
+  // Fade in over 100 ms (4410 frames): rising evenly from silence.
+  CadenzaPlayMusic(path.c_str());
+  CadenzaFadeInMusic(100);
+  out = Pull(4410);
+  EXPECT_NEAR(Left(out, 0), 20000 / 4410, 1);
+  EXPECT_NEAR(Left(out, 2204), 10000, 5);
+  EXPECT_EQ(Left(out, 4409), 20000);
+
+  // Fade out over 100 ms: silent and stopped exactly then.
+  CadenzaSetMusicVolume(50);
+  CadenzaFadeOutMusic(100);
+  out = Pull(4409);
+  EXPECT_NEAR(Left(out, 2204), 5000, 5);
+  EXPECT_GT(Left(out, 4408), 0);
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 1);
+  out = Pull(1);
+  EXPECT_EQ(Left(out, 0), 0);
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 0);
+  EXPECT_TRUE(Silent(Pull(1000)));
+
+  // Fading out with 0 ms stops at once; fading nothing does nothing.
+  CadenzaPlayMusic(path.c_str());
+  CadenzaFadeOutMusic(0);
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 0);
+  CadenzaFadeOutMusic(500);
+  CadenzaFadeInMusic(500);
+  EXPECT_TRUE(Silent(Pull(100)));
+}
+
+TEST_F(Cadenza, DamagedOrMissingFilesStaySilentWithOneWarning) {
+  std::string wave = Wave16({1, 2, 3, 4});
+  std::filesystem::create_directories(dir.path() / "folder.wav");
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"missing file", (dir.path() / "nothing.wav").string()},
+      {"name the lookup did not find", "nothing"},
+      {"folder", (dir.path() / "folder.wav").string()},
+      {"empty file", File("empty.wav", "")},
+      {"text", File("text.wav", "hello, this is no sound at all")},
+      {"cut wave header", File("cut.wav", wave.substr(0, 30))},
+      {"damaged MIDI", File("bad.mid", "MThd\0\0\0\x06\0\0\0\x01\0\0MTrk\0\0\0\x04\x00\x40\x40\x40")},
+  };
+  CadenzaPlaySoundEx(File("ok.wav", ConstantWave(100, 5000)).c_str(), 100, 100, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    EXPECT_FALSE(CadenzaPlayMusic(c.path.c_str()));
+    EXPECT_EQ(CadenzaGetMusicPlaying(), 0);
+    EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+    EXPECT_FALSE(CadenzaPlaySoundEx(c.path.c_str(), 100, 100, 50));
+    EXPECT_FALSE(CadenzaReserveSound(c.path.c_str()));
+    EXPECT_EQ(warnings.size(), 2u);  // one for music, one for sound: never repeated
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("warning: sound: cannot play music"), std::string::npos) << warnings[0];
+  }
+  // The sound that did load is untouched by all this.
+  EXPECT_EQ(Left(Pull(10), 5), 5000);
+  // An empty name is no file: silence, no warning.
+  warnings.clear();
+  EXPECT_FALSE(CadenzaPlayMusic(""));
+  EXPECT_FALSE(CadenzaPlaySoundEx(nullptr, 100, 100, 50));
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(Cadenza, ControlCharactersInNamesAreEscapedInWarnings) {
+  CadenzaPlaySoundEx("/no/such\x1b[31m.wav", 100, 100, 50);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].find('\x1b'), std::string::npos);
+  EXPECT_NE(warnings[0].find("\\x1B[31m"), std::string::npos);
+}
+
+TEST_F(Cadenza, ReservedSoundsStayDecodedUntilCancelled) {
+  std::string cursor = File("cursor.wav", ConstantWave(100, 3000));
+  ASSERT_TRUE(CadenzaReserveSound(cursor.c_str()));
+  EXPECT_TRUE(CadenzaReserveSound(cursor.c_str()));
+  EXPECT_EQ(CadenzaStatus().soundsReserved, 1);
+  // The file may go away (or change): the reserved sound plays as decoded.
+  std::filesystem::remove(cursor);
+  EXPECT_TRUE(CadenzaPlaySoundEx(cursor.c_str(), 100, 100, 50));
+  EXPECT_EQ(Left(Pull(10), 5), 3000);
+  CadenzaCancelSound(cursor.c_str());
+  EXPECT_EQ(CadenzaStatus().soundsReserved, 0);
+  CadenzaCancelSound(cursor.c_str());  // twice is harmless
+  // A sound playing while its reservation goes keeps playing to its end.
+  std::string decision = File("decision.wav", ConstantWave(1000, 2000));
+  CadenzaReserveSound(decision.c_str());
+  Pull(100);
+  CadenzaPlaySoundEx(decision.c_str(), 100, 100, 50);
+  CadenzaCancelSound(decision.c_str());
+  EXPECT_EQ(Sounding(Pull(2000)), 1000);
+}
+
+TEST_F(Cadenza, TermWaveGivesTheDeviceAwayAndInitWaveTakesItBack) {
+  std::string music = File("music.wav", RampWave(5000));
+  std::string sound = File("sound.wav", ConstantWave(5000, 700));
+  CadenzaPlayMusic(music.c_str());
+  CadenzaPlaySoundEx(sound.c_str(), 100, 100, 50);
+  Pull(1000);
+  CadenzaTermWave();
+  EXPECT_FALSE(audio.IsOpen());
+  EXPECT_FALSE(CadenzaStatus().deviceOpen);
+  // A movie could open the device now; the module does not pull.
+  ASSERT_TRUE(CadenzaInitWave());
+  EXPECT_TRUE(audio.IsOpen());
+  EXPECT_TRUE(CadenzaInitWave());  // already open: nothing changes
+  // The music waits where it was; the sound effects were stopped.
+  std::vector<int16_t> out = Pull(10);
+  EXPECT_EQ(Left(out, 0), 1000);
+  EXPECT_EQ(CadenzaStatus().soundsPlaying, 0);
+}
+
+TEST_F(Cadenza, ReleaseIsFinalAndHarmlessTwice) {
+  std::string path = File("x.wav", ConstantWave(100, 100));
+  CadenzaPlayMusic(path.c_str());
+  CadenzaRelease();
+  EXPECT_FALSE(audio.IsOpen());
+  CadenzaRelease();
+  // Calls after release do nothing and report nothing playing.
+  EXPECT_FALSE(CadenzaPlayMusic(path.c_str()));
+  EXPECT_FALSE(CadenzaPlaySoundEx(path.c_str(), 100, 100, 50));
+  CadenzaSetMusicVolume(10);
+  CadenzaStopSound();
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 0);
+  EXPECT_EQ(CadenzaGetMidiTick(), 0);
+  EXPECT_FALSE(CadenzaStatus().created);
+  // And the module can start again.
+  CadenzaCreate();
+  EXPECT_TRUE(CadenzaInitWave());
+  EXPECT_TRUE(CadenzaPlayMusic(path.c_str()));
+  EXPECT_EQ(Left(Pull(10), 5), 100);
+}
+
+TEST_F(Cadenza, MidiTicksFollowTimeAndTempoAndTheSongLoops) {
+  std::string song = File("song.mid", OneNoteSong(1920));  // two seconds at 120 bpm
+  ASSERT_TRUE(CadenzaPlayMusic(song.c_str()));
+  Pull(kRate / 2);
+  EXPECT_EQ(CadenzaGetMidiTick(), 480);
+  CadenzaSetMusicSpeed(200);
+  Pull(kRate / 4);
+  EXPECT_EQ(CadenzaGetMidiTick(), 960);
+  CadenzaSetMusicSpeed(50);
+  Pull(kRate);
+  EXPECT_EQ(CadenzaGetMidiTick(), 1440);
+  EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+  Pull(kRate - 1);
+  EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+  Pull(1);
+  EXPECT_EQ(CadenzaGetMusicLooping(), 1);
+  EXPECT_EQ(CadenzaGetMidiTick(), 0);
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 1);
+}
+
+TEST_F(Cadenza, MidiMusicSoundsThroughTheSoundfont) {
+  if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no soundfont installed";
+  // A soundfont named in the settings that is no soundfont: warned, and the
+  // default one is used.
+  settings.Write("Software\\Orvane\\Storyloom", "SoundFont", File("fake.sf2", "RIFF....sfbk"));
+  ASSERT_TRUE(CadenzaInitMidi());
+  EXPECT_EQ(CadenzaStatus().soundFont, "/usr/share/sounds/sf2/TimGM6mb.sf2");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("soundfont"), std::string::npos);
+
+  std::string song = File("song.mid", OneNoteSong(480));
+  ASSERT_TRUE(CadenzaPlayMusic(song.c_str()));
+  std::vector<int16_t> out = Pull(kRate / 4);
+  double energy = 0;
+  for (int16_t v : out) energy += double(v) * v;
+  EXPECT_GT(std::sqrt(energy / double(out.size())), 100.0);  // a piano note, clearly audible
+  // Volume 0 silences it; balance 0 empties the right side.
+  CadenzaSetMusicPanpot(0);
+  out = Pull(kRate / 8);
+  int right = 0;
+  for (int i = 0; i < kRate / 8; ++i) right = std::max(right, std::abs(Right(out, i)));
+  EXPECT_EQ(right, 0);
+  CadenzaSetMusicVolume(0);
+  EXPECT_TRUE(Silent(Pull(1000)));
+}
+
+TEST(CadenzaWithoutDevice, WorksSilentlyAndTimePassesWithTheClock) {
+  std::vector<std::string> warnings;
+  CadenzaSetWarningSink([&](const std::string& line) { warnings.push_back(line); });
+  FakeClock clock;
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "song.mid", OneNoteSong(960));
+  testsupport::WriteFile(dir.path() / "se.wav", ConstantWave(100, 100));
+  std::string song = (dir.path() / "song.mid").string();
+  std::string se = (dir.path() / "se.wav").string();
+  CadenzaAttach(nullptr, nullptr, &clock);
+  CadenzaCreate();
+  EXPECT_FALSE(CadenzaInitWave());
+  EXPECT_TRUE(CadenzaPlayMusic(song.c_str()));
+  EXPECT_TRUE(CadenzaPlaySoundEx(se.c_str(), 100, 100, 50));
+  EXPECT_TRUE(CadenzaReserveSound(se.c_str()));
+  clock.now += 500;
+  EXPECT_EQ(CadenzaGetMidiTick(), 480);
+  clock.now += 500;
+  EXPECT_EQ(CadenzaGetMusicLooping(), 1);
+  EXPECT_EQ(CadenzaGetMusicPlaying(), 1);
+  CadenzaRelease();
+  CadenzaAttach(nullptr, nullptr);
+  CadenzaSetWarningSink(nullptr);
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST(CadenzaWaveWriter, WritesTheMixAsSixteenBitStereo) {
+  testsupport::TempDir dir;
+  std::string path = (dir.path() / "out.wav").string();
+  shell::sound::TWaveFileWriter writer;
+  std::string error;
+  ASSERT_TRUE(writer.Open(path, 44100, error)) << error;
+  std::vector<int16_t> frames = {1, -1, 300, -300, 32767, -32768};
+  writer.Write(frames.data(), 3);
+  writer.Write(frames.data(), 1);
+  ASSERT_TRUE(writer.Finish(error)) << error;
+  std::string bytes = testsupport::ReadFile(path);
+  std::vector<int16_t> expected = {1, -1, 300, -300, 32767, -32768, 1, -1};
+  EXPECT_EQ(bytes, Wave16(expected, 2, 44100));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+}  // namespace
