@@ -302,12 +302,14 @@ void TMidiPlayer::UpdateStep() {
 uint32_t TMidiPlayer::Tick() const { return static_cast<uint32_t>(tick_); }
 
 void TMidiPlayer::Dispatch(IMidiSink* sink, const TMidiEvent& event) {
+  ++steps_;
   if (event.status == 0xFF) {
     microsPerQuarter_ = event.value;
     UpdateStep();
     return;
   }
-  if (sink == nullptr) return;
+  if (sink == nullptr || sent_ >= kMaxSentPerRender) return;
+  ++sent_;
   if (event.status == 0xF0) {
     sink->MidiSysex(song_->sysex.data() + event.value, event.length);
   } else {
@@ -315,21 +317,29 @@ void TMidiPlayer::Dispatch(IMidiSink* sink, const TMidiEvent& event) {
   }
 }
 
-void TMidiPlayer::Settle(IMidiSink* sink) {
+bool TMidiPlayer::Settle(IMidiSink* sink) {
   const std::vector<TMidiEvent>& events = song_->events;
   const uint64_t end = song_->endTick;
   for (;;) {
-    while (next_ < events.size() && events[next_].tick <= tick_) Dispatch(sink, events[next_++]);
-    if (next_ < events.size() || tick_ < end) return;
-    if (end <= 0) {
-      // A song of no length has played to its end once; the rest is silence.
+    while (next_ < events.size() && events[next_].tick <= tick_) {
+      if (steps_ >= (sink != nullptr ? kMaxStepsPerRender : kMaxStepsPerSkip)) return false;
+      Dispatch(sink, events[next_++]);
+    }
+    if (next_ < events.size() || tick_ < end) return true;
+    // The end: loop, unless the song is too short to loop (no length, or
+    // shorter than a few milliseconds at this tempo: damage, not music).
+    bool tooShort = end == 0 || framesSinceLoop_ < static_cast<uint64_t>(sampleRate_ / 50);
+    if (tooShort) {
       if (!looped_ && sink != nullptr) sink->MidiLoop();
       looped_ = true;
-      return;
+      stalled_ = true;
+      return false;
     }
+    ++steps_;
     looped_ = true;
     tick_ -= end;
     next_ = 0;
+    framesSinceLoop_ = 0;
     microsPerQuarter_ = 500000;
     UpdateStep();
     if (sink != nullptr) sink->MidiLoop();
@@ -340,13 +350,17 @@ void TMidiPlayer::Render(IMidiSink* sink, float* stereo, int frames) {
   if (stereo == nullptr) sink = nullptr;
   const std::vector<TMidiEvent>& events = song_->events;
   const uint64_t end = song_->endTick;
+  sent_ = 0;
+  steps_ = 0;
   // Events due now go out before the first frame; after each run, the
   // events that have become due and the loop happen at once, so that
-  // Looped() turns true on the very frame the song ends.
-  Settle(sink);
+  // Looped() turns true on the very frame the song ends. A song that has
+  // stalled, or a block that used up its budget of events, stands still
+  // for the rest of the block.
+  bool moving = !stalled_ && Settle(sink);
   while (frames > 0) {
     int run = frames;
-    if (next_ < events.size() || end > 0) {
+    if (moving) {
       // Frames until the next event or the end: the first whole frame at
       // or after that tick.
       uint64_t target = next_ < events.size() ? events[next_].tick : end;
@@ -360,13 +374,13 @@ void TMidiPlayer::Render(IMidiSink* sink, float* stereo, int frames) {
       std::fill(stereo, stereo + 2 * run, 0.0f);
     }
     if (stereo != nullptr) stereo += 2 * run;
-    if (next_ < events.size() || end > 0) {
-      unsigned __int128 total = static_cast<unsigned __int128>(fraction_) + static_cast<unsigned __int128>(step_) * run;
-      tick_ += static_cast<uint64_t>(total / unit_);
-      fraction_ = static_cast<uint64_t>(total % unit_);
-    }
     frames -= run;
-    Settle(sink);
+    if (!moving) continue;
+    unsigned __int128 total = static_cast<unsigned __int128>(fraction_) + static_cast<unsigned __int128>(step_) * run;
+    tick_ += static_cast<uint64_t>(total / unit_);
+    fraction_ = static_cast<uint64_t>(total % unit_);
+    framesSinceLoop_ += static_cast<uint64_t>(run);
+    moving = Settle(sink);
   }
 }
 

@@ -74,11 +74,19 @@ class TMidiPlayer {
   bool Looped() const { return looped_; }  ///< the end has been reached at least once
   const TMidiSong& Song() const { return *song_; }
 
+  /// Limits per Render call, far above any real song, so that a damaged
+  /// file cannot hold the device thread: events sent to the sink, and
+  /// events plus loops walked at all.
+  static constexpr int kMaxSentPerRender = 2048;
+  static constexpr int kMaxStepsPerRender = 65536;
+  static constexpr int kMaxStepsPerSkip = 1 << 20;  ///< time passing without sound costs less
+
  private:
   void UpdateStep();
   void Dispatch(IMidiSink* sink, const TMidiEvent& event);
   /// Sends the events that are due and loops when the song has ended.
-  void Settle(IMidiSink* sink);
+  /// False when the song stands still: stalled, or out of budget.
+  bool Settle(IMidiSink* sink);
 
   std::shared_ptr<const TMidiSong> song_;
   int sampleRate_;
@@ -90,6 +98,10 @@ class TMidiPlayer {
   uint64_t fraction_ = 0;  ///< and the part of the next one, in 1 / unit_
   size_t next_ = 0;      ///< next event to send
   bool looped_ = false;
+  bool stalled_ = false;          ///< too short to loop: silent from now on
+  uint64_t framesSinceLoop_ = 0;  ///< output frames since the start or the last loop
+  int sent_ = 0;                  ///< events sent in this Render call
+  int steps_ = 0;                 ///< events and loops walked in this Render call
 };
 
 }  // namespace shell::sound

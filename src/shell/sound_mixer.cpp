@@ -54,13 +54,17 @@ TSoundMixer::TSoundMixer(int sampleRate)
 TSoundMixer::~TSoundMixer() = default;
 
 void TSoundMixer::Render(int16_t* out, int frames) {
+  if (out == nullptr || frames <= 0) return;
   std::lock_guard lock(mutex_);
   Process(out, frames);
 }
 
 void TSoundMixer::Advance(int frames) {
+  if (frames <= 0) return;
   std::lock_guard lock(mutex_);
-  Process(nullptr, frames);
+  // One step for the whole time, so that the music's limits per call hold.
+  if (music_ != nullptr && !musicEnded_) SkipMusic(frames);
+  for (TSoundVoice& v : voices_) v.voice.Advance(frames);
 }
 
 void TSoundMixer::StepFade() {
@@ -110,24 +114,17 @@ void TSoundMixer::Process(int16_t* out, int frames) {
   while (frames > 0) {
     int n = std::min(frames, kChunk);
     float* mix = mix_.data();
-    if (out != nullptr) std::fill(mix, mix + 2 * n, 0.0f);
-    if (music_ != nullptr && !musicEnded_) {
-      if (out != nullptr) MixMusic(mix, n);
-      else SkipMusic(n);
-    }
+    std::fill(mix, mix + 2 * n, 0.0f);
+    if (music_ != nullptr && !musicEnded_) MixMusic(mix, n);
     for (TSoundVoice& v : voices_) {
-      if (v.voice.Finished()) continue;
-      if (out != nullptr) v.voice.Mix(mix, n, v.left, v.right);
-      else v.voice.Advance(n);
+      if (!v.voice.Finished()) v.voice.Mix(mix, n, v.left, v.right);
     }
-    if (out != nullptr) {
-      // Sums beyond the 16-bit range are held at its limits.
-      for (int i = 0; i < 2 * n; ++i) {
-        float s = std::clamp(mix[i], -32768.0f, 32767.0f);
-        out[i] = static_cast<int16_t>(std::lrint(s));
-      }
-      out += 2 * n;
+    // Sums beyond the 16-bit range are held at its limits.
+    for (int i = 0; i < 2 * n; ++i) {
+      float s = std::clamp(mix[i], -32768.0f, 32767.0f);
+      out[i] = static_cast<int16_t>(std::lrint(s));
     }
+    out += 2 * n;
     frames -= n;
   }
 }

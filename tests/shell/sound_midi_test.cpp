@@ -181,4 +181,29 @@ TEST(MidiPlayer, SongOfNoLengthLoopsOnceAndGoesQuiet) {
   EXPECT_EQ(sink.items.size(), 2u);
 }
 
+TEST(MidiPlayer, DamagedTimingCannotHoldThePlayer) {
+  // One microsecond a quarter and a song one tick long would loop millions
+  // of times a frame; a burst of notes larger than any song goes out only
+  // up to the limit.
+  std::string fast = Tempo(0, 1) + Ev(0, {0x90, 60, 100}) + EndOfTrack(1);
+  std::string burst;
+  for (int i = 0; i < 5000; ++i) burst += Ev(0, {0x90, i % 128, 100});
+  struct Case {
+    const char* what;
+    std::string track;
+  } cases[] = {{"fast", fast}, {"burst", burst + EndOfTrack(480)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto song = std::make_shared<TMidiSong>(Parse(MidiFile(0, 0x7FFF, {c.track})));
+    TMidiPlayer player(song, 44100);
+    player.SetTempoPercent(1000);
+    Recorder sink;
+    std::vector<float> buffer(2 * 512);
+    for (int i = 0; i < 10; ++i) player.Render(&sink, buffer.data(), 512);
+    player.Render(&sink, nullptr, 1 << 24);
+    EXPECT_LE(sink.items.size(), static_cast<size_t>(10 * TMidiPlayer::kMaxSentPerRender));
+    EXPECT_TRUE(player.Looped());
+  }
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+// Wave files from a game folder: decoding, then playing the result at a few
+// tempos as sound effect and as looping music.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/sound_pcm.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace shell::sound;
+  auto sound = std::make_shared<TPcmSound>();
+  std::string error;
+  if (!DecodePcm(data, size, *sound, error)) return 0;
+  std::vector<float> mix(2 * 1024, 0.0f);
+  for (int tempo : {100, 37, 313}) {
+    TPcmVoice effect(sound, TLoop::Once, 44100, tempo);
+    effect.Mix(mix.data(), 1024, 0.5f, 1.0f);
+    TPcmVoice music(sound, TLoop::Forever, 48000, tempo);
+    music.Render(mix.data(), 1024);
+    music.Advance(100000);
+    music.Render(mix.data(), 16);
+  }
+  return 0;
+}
