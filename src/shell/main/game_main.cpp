@@ -1,0 +1,144 @@
+#include "shell/main/game_main.h"
+
+#include <cstring>
+
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "platform/sjis.h"
+#include "shell/cadenza.h"
+#include "shell/file_lookup.h"
+#include "shell/globals.h"
+
+using shell::Shell;
+
+TFormLcfGameMain::TFormLcfGameMain(platform::Platform& platform, SceneFactory factory)
+    : platform_(platform), factory_(std::move(factory)) {}
+
+TFormLcfGameMain::~TFormLcfGameMain() {
+  FormCloseQuery();
+  CadenzaRelease();  // a second release is harmless
+  // Objects go in reverse order of creation; the globals forget them first.
+  auto& g = Shell();
+  g.LumenDraw = nullptr;
+  g.MultiInput = nullptr;
+  state::State().SaveData = nullptr;
+}
+
+TLcfScene* TFormLcfGameMain::SceneObject(int sceneNumber) {
+  if (sceneNumber < 0 || sceneNumber >= static_cast<int>(scenes_.size())) return nullptr;
+  return scenes_[static_cast<size_t>(sceneNumber)].get();
+}
+
+void TFormLcfGameMain::FormCreate(bool startInWindow) {
+  lumenDraw_ = std::make_unique<gfx::TLumenDraw>(platform_);
+  Shell().LumenDraw = lumenDraw_.get();
+  lumenDraw_->OnMain = [this] { LumenDrawMain(); };
+  lumenDraw_->SetFrameRate(60);
+  lumenDraw_->SetMaxLag(20);
+  lumenDraw_->SetScreenZoom(true);
+  lumenDraw_->UseMovie = true;
+  lumenDraw_->SetScreenMode(startInWindow ? platform::ScreenMode::Window : platform::ScreenMode::FullScreen);
+  lumenDraw_->Initialize();
+  Shell().GameFolderName = shell::LastPathComponent(Shell().GameFolder);
+
+  // The title comes from the game's ini file (Shift-JIS), shown as UTF-8.
+  std::string ini = shell::FindFileNoCase(Shell().GameFolder, "StoryRun.ini");
+  std::string title = platform::TIniFile::Load(ini).ReadString("StoryRun", "GameTitle", "Untitled");
+  title_ = platform::SjisToUtf8Lossy(title);
+  if (platform_.display) platform_.display->SetTitle(title_);
+}
+
+void TFormLcfGameMain::FormShow() {
+  lumenDraw_->Present();
+  CadenzaCreate();
+  CadenzaInitMidi();
+  CadenzaInitWave();
+
+  multiInput_ = std::make_unique<TMultiInput>(platform_.input.get());
+  Shell().MultiInput = multiInput_.get();
+  lumenDraw_->OnInputEvent = [this] {
+    multiInput_->Sample(!platform_.display || platform_.display->Active());
+  };
+
+  saveData_ = std::make_unique<TLcfgSaveData>();
+  state::State().SaveData = saveData_.get();
+  saveData_->ClearAll();
+
+  for (int n = 0; n < static_cast<int>(scenes_.size()); ++n)
+    if (factory_) scenes_[static_cast<size_t>(n)] = factory_(n);
+}
+
+void TFormLcfGameMain::LumenDrawMain() {
+  ResetGame();
+  auto& system = state::GameSystem();
+  auto& draw = *lumenDraw_;
+  for (;;) {
+    if (Shell().BattleTestMode && system.Scene != SceneBattle) break;
+    const uint8_t scene = system.Scene;
+    ++system.FrameCount;
+    multiInput_->UpdateInput();
+    if (OnIteration) OnIteration();
+    TLcfScene* current = SceneObject(scene);
+    if (current) current->Update();
+    if (system.Scene != scene) continue;  // the next scene runs in this frame period
+    if (draw.LagCount() < draw.MaxLag() / 2) {
+      if (current) current->Draw();
+      draw.Present();
+    }
+    draw.WaitFrame();
+  }
+  // The battle test has finished: the window closes.
+  throw gfx::ELumenDrawAbort();
+}
+
+void TFormLcfGameMain::ResetGame() {
+  CadenzaStopMusic();
+  CadenzaStopSound();
+  auto& draw = *lumenDraw_;
+  draw.Board.ClearBoard();
+  draw.Board.SetBrightness(0);
+  draw.Present();
+  saveData_->ClearAll();
+  for (int n : {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveLoad, SceneTitle, SceneGameOver})
+    if (TLcfScene* s = SceneObject(n)) s->Reset();
+  // A held reset key must not reset again; then a short black pause.
+  while (platform_.input && platform_.input->KeyDown(platform::vk::F12)) draw.WaitFrame();
+  for (int k = 0; k < 20; ++k) draw.WaitFrame();
+  if (Shell().BattleTestMode) SetupBattleTest();
+  else state::GameSystem().Scene = SceneTitle;
+}
+
+void TFormLcfGameMain::SetupBattleTest() {
+  state::GameSystem().Scene = SceneBattle;
+  // The troop word must be a whole decimal number.
+  const std::string& word = shell::Word(4);
+  bool valid = !word.empty();
+  size_t start = (word.size() > 1 && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+  if (start == word.size()) valid = false;
+  for (size_t i = start; i < word.size() && valid; ++i) valid = word[i] >= '0' && word[i] <= '9';
+  if (valid && word.size() - start > 9) valid = false;
+  if (!valid) throw std::runtime_error("無効な敵グループが指定されました。");
+}
+
+void TFormLcfGameMain::FormCloseQuery() {
+  if (closed_ || !lumenDraw_) return;
+  closed_ = true;
+  for (int k = 0; k < 2; ++k) {
+    lumenDraw_->Board.ClearBoard();
+    lumenDraw_->Present();
+  }
+  CadenzaRelease();
+}
+
+int TFormLcfGameMain::Run() {
+  try {
+    while (lumenDraw_->RunIdle()) {
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    lumenDraw_->ShowError(e, title_);
+    return 1;
+  }
+}

@@ -1,0 +1,225 @@
+#include "shell/main/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "platform/headless/headless.h"
+#include "platform/png_writer.h"
+#include "platform/random.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/settings_store.h"
+#include "shell/cadenza.h"
+#include "shell/file_lookup.h"
+#include "shell/globals.h"
+#include "shell/input_script.h"
+
+namespace shell {
+
+namespace {
+
+uint64_t ParseCount(const std::string& option, const std::string& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument(option + " needs a whole number, not \"" + text + "\"");
+  return std::stoull(text);
+}
+
+bool HoldsDatabase(const std::string& folder) {
+  return !folder.empty() && !FindFileNoCase(platform::WithTrailingSlash(folder), "StoryRun.ldb").empty();
+}
+
+std::string Absolute(const std::string& folder) {
+  std::error_code ec;
+  auto p = std::filesystem::absolute(folder, ec);
+  return platform::WithTrailingSlash(ec ? folder : p.lexically_normal().string());
+}
+
+/// Applies the script's events, saves screenshots and ends the run at the
+/// chosen frame, each time a frame wait completes.
+class TRunHooks {
+ public:
+  TRunHooks(const TRunOptions& options, TFormLcfGameMain& form, TScriptedInput* input)
+      : options_(options), form_(form), input_(input) {
+    if (!options.inputFile.empty()) {
+      std::ifstream in(options.inputFile, std::ios::binary);
+      if (!in) throw std::runtime_error("Cannot open input script \"" + options.inputFile + "\"");
+      std::stringstream ss;
+      ss << in.rdbuf();
+      events_ = ParseInputScript(ss.str());
+    }
+    form.LumenDraw().KeepPresentedCopy = !options.screenshots.empty();
+    form.LumenDraw().OnFrameWaitCompleted = [this](uint64_t n) { FrameWaitCompleted(n); };
+  }
+
+ private:
+  void FrameWaitCompleted(uint64_t n) {
+    auto& draw = form_.LumenDraw();
+    for (const auto& [frame, path] : options_.screenshots) {
+      if (frame != n) continue;
+      const auto& pixels = draw.LastPresented();
+      bool ok = pixels.size() == size_t(draw.Board.Width()) * size_t(draw.Board.Height())
+                    ? platform::WritePng565(path, pixels.data(), draw.Board.Width(), draw.Board.Height(), draw.Board.Width())
+                    : platform::WritePng565(path, draw.Board.Pixels(), draw.Board.Width(), draw.Board.Height(), draw.Board.Pitch());
+      if (!ok) std::fprintf(stderr, "storyrun: cannot write screenshot %s\n", path.c_str());
+    }
+    if (options_.frames && n >= *options_.frames) throw gfx::ELumenDrawAbort();
+    // Events of frame n take effect before the next input update.
+    while (next_ < events_.size() && events_[next_].frame <= n) {
+      const TInputEvent& e = events_[next_++];
+      if (input_) input_->SetKey(e.key, e.down);
+      if (draw.OnInputEvent) draw.OnInputEvent();
+      if (e.down) draw.HandleScreenKey(e.key, false);
+    }
+  }
+
+  const TRunOptions& options_;
+  TFormLcfGameMain& form_;
+  TScriptedInput* input_;
+  std::vector<TInputEvent> events_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
+  TRunOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      o.words.push_back(a);
+      continue;
+    }
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--game") o.game = value();
+    else if (a == "--window") o.mode = platform::ScreenMode::Window;
+    else if (a == "--fullscreen") o.mode = platform::ScreenMode::FullScreen;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--frames") o.frames = ParseCount(a, value());
+    else if (a == "--seed") o.seed = ParseCount(a, value());
+    else if (a == "--input") o.inputFile = value();
+    else if (a == "--screenshot") {
+      const std::string& v = value();
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 >= v.size())
+        throw std::invalid_argument("--screenshot needs N:FILE.png");
+      o.screenshots.emplace_back(ParseCount(a, v.substr(0, colon)), v.substr(colon + 1));
+    } else if (a == "--help") o.help = true;
+    else if (a == "--version") o.version = true;
+    else throw std::invalid_argument("unknown option " + a);
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: storyrun [--game DIR] [--window|--fullscreen] [--headless] [--frames N] [--seed N]\n"
+         "                [--input FILE] [--screenshot N:FILE.png]... [--help] [--version]\n"
+         "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
+}
+
+std::string ChooseGameFolder(const TRunOptions& options, const std::string& programFolder,
+                             const std::string& currentFolder, const std::string& fallback) {
+  if (options.game) return Absolute(*options.game);
+  if (HoldsDatabase(programFolder)) return Absolute(programFolder);
+  if (HoldsDatabase(currentFolder)) return Absolute(currentFolder);
+  return Absolute(fallback.empty() ? programFolder : fallback);
+}
+
+int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const std::string& gameFolder,
+                TFormLcfGameMain::SceneFactory factory) {
+  auto& g = Shell();
+  g.Platform = &platform;
+  g.GameFolder = platform::WithTrailingSlash(gameFolder);
+  g.GameFolderName = LastPathComponent(g.GameFolder);
+  ApplyCommandWords(g, options.words);
+  g.ExeReadOnly = !platform::IsFolderWritable(g.GameFolder);
+
+  platform::Random().Seed(options.seed ? *options.seed
+                                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  if (!IsFullPackage() && RuntimePackageFolder().empty()) {
+    platform.messageBox->Show("Storyloom", "Storyloomのランタイムパッケージがセットアップされていません。",
+                              platform::MessageIcon::None);
+    return 0;
+  }
+
+  // The sound module: by its bare name first, then from the runtime package.
+  if (!CadenzaLoad("") && !CadenzaLoad(RuntimePackageFolder())) {
+    platform.messageBox->Show("Storyloom", kCadenzaMissingText, platform::MessageIcon::None);
+    return 0;
+  }
+
+  // Scripted keys sit on top of the real devices.
+  auto scripted = std::make_unique<TScriptedInput>(platform.input.get());
+  TScriptedInput* scriptedInput = scripted.get();
+  std::unique_ptr<platform::IInputDevices> real = std::move(platform.input);
+  platform.input = std::move(scripted);
+
+  CadenzaAttach(platform.audio.get(), platform.settings.get(), platform.clock.get());
+  int code = 0;
+  {
+    TFormLcfGameMain form(platform, std::move(factory));
+    try {
+      bool window = options.mode ? *options.mode == platform::ScreenMode::Window : WordsAskForWindow(options.words);
+      form.FormCreate(window);
+      form.FormShow();
+      TRunHooks hooks(options, form, scriptedInput);
+      code = form.Run();
+    } catch (const std::exception& e) {
+      if (form.Title().empty() || !Shell().LumenDraw) {
+        platform.messageBox->Show("Storyloom", e.what(), platform::MessageIcon::Error);
+      } else {
+        form.LumenDraw().ShowError(e, form.Title());
+      }
+      code = 1;
+    }
+  }
+  CadenzaAttach(nullptr, nullptr);
+  platform.input = std::move(real);
+  return code;
+}
+
+int StoryRunMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  TRunOptions options;
+  try {
+    options = ParseRunOptions(args);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "storyrun: %s\n%s", e.what(), UsageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::printf("%s", UsageText().c_str());
+    return 0;
+  }
+  if (options.version) {
+    std::printf("storyrun (Storyloom) 0.1.0\n");
+    return 0;
+  }
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  std::string folder = ChooseGameFolder(options, platform::ProgramFolder(), cwd, {});
+
+  std::string settings = platform::TIniSettings::DefaultPath();
+  platform::Platform platform;
+  if (options.headless) {
+    platform = platform::headless::MakeHeadlessPlatform(settings);
+  } else {
+    try {
+      platform = platform::sdl::MakeSdlPlatform(settings);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "storyrun: cannot open the display (%s); try --headless\n", e.what());
+      return 1;
+    }
+  }
+  return RunStoryRun(platform, options, folder, MakeRuntimeScene);
+}
+
+}  // namespace shell

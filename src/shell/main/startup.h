@@ -1,0 +1,50 @@
+// The program entry of StoryRun: options, the game folder, the start-up
+// checks, and the scripted-run hooks (input scripts, screenshots, frames).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/main/game_main.h"
+
+namespace shell {
+
+struct TRunOptions {
+  std::optional<std::string> game;              ///< --game DIR
+  std::optional<platform::ScreenMode> mode;     ///< --window / --fullscreen
+  bool headless = false;
+  std::optional<uint64_t> frames;               ///< end normally after N frame waits
+  std::optional<uint64_t> seed;
+  std::string inputFile;
+  std::vector<std::pair<uint64_t, std::string>> screenshots;  ///< frame, PNG path
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> words;               ///< positional words, options removed
+};
+
+/// Parses the arguments (without the program name). Throws
+/// std::invalid_argument with a one-line explanation on a bad option.
+TRunOptions ParseRunOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+/// The game folder: --game DIR; else the program's folder if it holds
+/// StoryRun.ldb; else the current folder if it does; else `fallback`.
+/// The result ends in "/".
+std::string ChooseGameFolder(const TRunOptions& options, const std::string& programFolder,
+                             const std::string& currentFolder, const std::string& fallback);
+
+/// Runs the whole game on the given platform. Returns the exit code.
+int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const std::string& gameFolder,
+                TFormLcfGameMain::SceneFactory factory);
+
+/// The scene objects of the runtime.
+std::unique_ptr<TLcfScene> MakeRuntimeScene(int sceneNumber);
+
+/// main() of StoryRun.
+int StoryRunMain(int argc, char** argv);
+
+}  // namespace shell
