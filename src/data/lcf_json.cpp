@@ -353,14 +353,15 @@ void PackRecord(const TJson& obj, TCatalogBaseItem& proto, TMemoryStream& out, T
                 const std::set<std::string>& skip, const std::string& path);
 void PackList(const TJson& arr, TCatalog& list, TMemoryStream& out, const std::string& path);
 
-int ResolveKey(const std::string& key, const ProtoInfo& info, const std::string& path) {
+int64_t ResolveKey(const std::string& key, const ProtoInfo& info, const std::string& path) {
   size_t digits = 0;
   while (digits < key.size() && key[digits] >= '0' && key[digits] <= '9') ++digits;
-  if (digits > 0 && digits <= 9 && (digits == key.size() || key[digits] == ':')) {
-    int id = std::stoi(key.substr(0, digits));
+  if (digits > 0 && digits <= 10 && (digits == key.size() || key[digits] == ':')) {
+    int64_t id = std::stoll(key.substr(0, digits));
+    if (id > UINT32_MAX) throw EJsonError(path + ": a chunk id is at most " + std::to_string(UINT32_MAX));
     if (digits < key.size()) {
       std::string name = key.substr(digits + 1);
-      auto known = info.names.find(id);
+      auto known = id <= INT_MAX ? info.names.find(static_cast<int>(id)) : info.names.end();
       if (known == info.names.end() || name != known->second)
         throw EJsonError(path + ": chunk " + std::to_string(id) + " is not called \"" + name + "\" here");
     }
@@ -527,7 +528,7 @@ std::vector<uint8_t> PackValue(const TCatalogVarData& v, const TJson& val, const
   }
 }
 
-void WriteChunk(TMemoryStream& out, int id, const std::vector<uint8_t>& payload) {
+void WriteChunk(TMemoryStream& out, int64_t id, const std::vector<uint8_t>& payload) {
   WriteBerInt(out, static_cast<uint32_t>(id));
   WriteBerInt(out, static_cast<uint32_t>(payload.size()));
   out.Write(payload.data(), payload.size());
@@ -538,16 +539,16 @@ void PackRecord(const TJson& obj, TCatalogBaseItem& proto, TMemoryStream& out, T
   if (!obj.IsObject()) throw EJsonError(path + ": an object is expected");
   const ProtoInfo& info = Info(proto);
   struct Entry {
-    int id;
+    int64_t id;
     const TJson* value;
     std::string path;
   };
   std::vector<Entry> entries;
-  std::set<int> given;
+  std::set<int64_t> given;
   for (const auto& [key, value] : obj.Members()) {
     if (skip.count(key)) continue;
     std::string where = path.empty() ? key : path + "." + key;
-    int id = ResolveKey(key, info, where);
+    int64_t id = ResolveKey(key, info, where);
     if (id < 1) throw EJsonError(where + ": chunk ids start at 1");
     entries.push_back({id, &value, where});
     given.insert(id);
@@ -556,9 +557,9 @@ void PackRecord(const TJson& obj, TCatalogBaseItem& proto, TMemoryStream& out, T
   for (const Entry& e : entries) {
     if (e.value->IsNull()) continue;
     v.Reset();
-    proto.GetVarData(e.id, v, true);
+    if (e.id <= INT_MAX) proto.GetVarData(static_cast<int>(e.id), v, true);
     std::vector<uint8_t> payload = PackValue(v, *e.value, e.path);
-    auto partner = info.countFor.find(e.id);
+    auto partner = e.id <= INT_MAX ? info.countFor.find(static_cast<int>(e.id)) : info.countFor.end();
     if (partner != info.countFor.end() && !given.count(partner->second.countId)) {
       auto derived = static_cast<int64_t>(payload.size() / static_cast<size_t>(partner->second.unit));
       if (derived != partner->second.def) WriteChunk(out, partner->second.countId, Ber(static_cast<uint32_t>(derived)));

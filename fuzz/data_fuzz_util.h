@@ -1,0 +1,29 @@
+// Shared checks of the data fuzz targets: whatever the bytes, loading either
+// works or raises the game's own errors, and a file that dumps to JSON packs
+// back to the very same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/json.h"
+#include "data/lcf_json.h"
+#include "data/stream.h"
+
+namespace datafuzz {
+
+inline void CheckJsonRoundTrip(const uint8_t* data, size_t size) {
+  std::string json;
+  try {
+    json = data::DumpLcf(data, size);
+  } catch (const data::EStreamRead&) {
+    return;
+  } catch (const data::EJsonError&) {
+    return;  // not a file kind we know
+  }
+  std::vector<uint8_t> back = data::PackLcf(json);  // must not raise
+  if (back != std::vector<uint8_t>(data, data + size)) std::abort();
+}
+
+}  // namespace datafuzz

@@ -1,0 +1,13 @@
+// JSON texts given to lcftool pack: they pack or raise a readable error.
+#include <string_view>
+
+#include "data/lcf_json.h"
+#include "data/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    data::PackLcf(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const data::EJsonError&) {
+  }
+  return 0;
+}
