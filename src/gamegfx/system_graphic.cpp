@@ -116,8 +116,10 @@ void TLcfSystemGraphic::DrawTimer(gfx::TLumenBoard& board, int x, int y, int fra
   char text[32];
   std::snprintf(text, sizeof text, "%.2d:%.2d", frames / 3600, (frames / 60) % 60);
   for (int pos : {0, 1, 3, 4}) {
+    // Glyph 10, after the nine, is the colon: a colon that lands on a digit position (from
+    // 100 minutes on) shows as one.
     const char c = text[pos];
-    if (c >= '0' && c <= '9') board.DrawSheet(x + 8 * pos, y, System_, gfx::Bounds(32 + 8 * (c - '0'), 32, 8, 16));
+    if (c >= '0' && c <= ':') board.DrawSheet(x + 8 * pos, y, System_, gfx::Bounds(32 + 8 * (c - '0'), 32, 8, 16));
   }
   if (frames % 60 >= 30) board.DrawSheet(x + 16, y, System_, gfx::Bounds(112, 32, 8, 16));
 }

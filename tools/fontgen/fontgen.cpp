@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
     for (int code = 0; code < 256; ++code) {
       std::vector<uint16_t> cell(kCell, 0);
       auto it = half.Glyphs.find(uint32_t(code));
-      if (it != half.Glyphs.end() && code >= 0x20) {
+      // JIS X 0201 has letters at 0x20-0x7E and kana at 0xA1-0xDF; other bytes get the stand-in.
+      const bool defined = (code >= 0x20 && code <= 0x7E) || (code >= 0xA1 && code <= 0xDF);
+      if (it != half.Glyphs.end() && defined) {
         cell = fontgen::RenderCell(half, it->second, 6, kCell);
         present[size_t(code)] = 1;
       }
