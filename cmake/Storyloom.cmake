@@ -28,7 +28,6 @@ function(storyloom_tests name)
   storyloom_target_defaults(test_${name})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} sl_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "STORYLOOM_SOURCE_DIR=${PROJECT_SOURCE_DIR};STORYLOOM_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # The test support library knows the source and build trees.
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -13,12 +13,12 @@ namespace fs = std::filesystem;
 
 fs::path SourceDir() {
   const char* dir = std::getenv("STORYLOOM_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::current_path();
+  return dir ? fs::path(dir) : fs::path(STORYLOOM_SOURCE_DIR_DEFAULT);
 }
 
 fs::path BinaryDir() {
   const char* dir = std::getenv("STORYLOOM_BINARY_DIR");
-  return dir ? fs::path(dir) : fs::current_path();
+  return dir ? fs::path(dir) : fs::path(STORYLOOM_BINARY_DIR_DEFAULT);
 }
 
 fs::path SharedTestData() {
