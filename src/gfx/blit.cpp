@@ -1,5 +1,6 @@
 // The sheet blits of the board: 1:1, stretched, zoomed, rotated and rippled.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -43,17 +44,47 @@ TInk PrepareInk(const TLumenBoard& board, TLumenSheet& sheet) {
   return TInk{sheet.DisplayPalette().data(), sheet.Transparent(), uint32_t(sheet.Opacity()) + 1};
 }
 
-// A run of consecutive source pixels. The four loops let the compiler keep the common
-// opaque cases tight.
+// The packed writes below put the first pixel in the low bits of each word.
+static_assert(std::endian::native == std::endian::little, "board writes assume little-endian");
+
+// Four palette lookups packed into one 64-bit word of board pixels.
+inline uint64_t LookUp4(const uint16_t* pal, uint32_t idx) {
+  return uint64_t(pal[idx & 255]) | uint64_t(pal[(idx >> 8) & 255]) << 16 |
+         uint64_t(pal[(idx >> 16) & 255]) << 32 | uint64_t(pal[idx >> 24]) << 48;
+}
+
+// True when any of the eight bytes of v is zero.
+inline bool HasZeroByte(uint64_t v) {
+  return ((v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) != 0;
+}
+
+// Opaque pixels, eight at a time: one 8-byte read of indices and two 8-byte writes instead of
+// eight of each. With transparency, groups without index 0 take the same path.
+void DrawOpaqueRun(uint16_t* out, const uint8_t* in, int n, const uint16_t* pal,
+                   bool transparent) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t idx;
+    std::memcpy(&idx, in + i, 8);
+    if (transparent && HasZeroByte(idx)) {
+      if (idx == 0) continue;
+      for (int k = 0; k < 8; ++k)
+        if (in[i + k] != 0) out[i + k] = pal[in[i + k]];
+      continue;
+    }
+    const uint64_t lo = LookUp4(pal, uint32_t(idx)), hi = LookUp4(pal, uint32_t(idx >> 32));
+    std::memcpy(out + i, &lo, 8);
+    std::memcpy(out + i + 4, &hi, 8);
+  }
+  for (; i < n; ++i)
+    if (!transparent || in[i] != 0) out[i] = pal[in[i]];
+}
+
+// A run of consecutive source pixels.
 void DrawRun(uint16_t* out, const uint8_t* in, int n, const TInk& ink) {
   const uint16_t* pal = ink.Palette;
   if (ink.Opaque()) {
-    if (!ink.Transparent) {
-      for (int i = 0; i < n; ++i) out[i] = pal[in[i]];
-    } else {
-      for (int i = 0; i < n; ++i)
-        if (in[i] != 0) out[i] = pal[in[i]];
-    }
+    DrawOpaqueRun(out, in, n, pal, ink.Transparent);
   } else {
     const uint32_t h = ink.Weight;
     if (!ink.Transparent) {

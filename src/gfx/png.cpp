@@ -101,7 +101,7 @@ void DecodePng(TLumenBitmap& bitmap, std::span<const uint8_t> bytes) {
   auto storeRow = [&]() {
     Unfilter(row.data(), prev.data(), rowBytes, bpp);
     uint8_t* out = bitmap.Row(nextRow);
-    std::memcpy(out, row.data() + 1, rowBytes - 1);
+    if (rowBytes > 1) std::memcpy(out, row.data() + 1, rowBytes - 1);
     if (bpp == 3) {
       // The bitmap keeps blue, green, red.
       for (size_t i = 0; i + 2 < rowBytes - 1; i += 3) std::swap(out[i], out[i + 2]);
