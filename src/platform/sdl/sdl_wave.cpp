@@ -4,14 +4,44 @@
 
 #include <climits>
 #include <cmath>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 #include "platform/wave_decoder.h"
 
 namespace platform {
 
 namespace {
+
+uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+void WriteLe32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+/// The loader allocates whatever a chunk header claims before it reads, so
+/// a 50-byte file could ask for gigabytes. Every chunk length (and the RIFF
+/// length) is cut to the bytes that are really there: a cut file keeps
+/// what it holds.
+void BoundChunkLengths(std::vector<uint8_t>& file) {
+  size_t size = file.size();
+  WriteLe32(file.data() + 4, static_cast<uint32_t>(size - 8));
+  size_t pos = 12;
+  while (size - pos >= 8) {
+    size_t body = pos + 8;
+    uint32_t length = ReadLe32(file.data() + pos + 4);
+    if (length > size - body) {
+      length = static_cast<uint32_t>(size - body);
+      WriteLe32(file.data() + pos + 4, length);
+    }
+    pos = body + length + (length & 1);
+    if (pos > size) break;
+  }
+}
 
 /// Frees what SDL_LoadWAV_RW allocated.
 struct WavBuffer {
@@ -31,7 +61,9 @@ bool DecodeWave(const uint8_t* data, size_t size, TWaveData& out, std::string& e
     error = "not a RIFF WAVE file";
     return false;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+  std::vector<uint8_t> file(data, data + size);
+  BoundChunkLengths(file);
+  SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   if (stream == nullptr) {
     error = SDL_GetError();
     return false;
