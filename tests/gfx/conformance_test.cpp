@@ -1,5 +1,6 @@
 // The decoders against the public image suites: PngSuite (with libpng as the reference) and
-// BMP Suite. They live in the shared test data beside the repository.
+// BMP Suite, kept unchanged in tests/data/imagesuites (see the README there for sources and
+// licences).
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -27,6 +28,14 @@ std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& extension)
     if (e.is_regular_file() && e.path().extension() == extension) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+/// A copy of each suite is kept in the repository; the shared test data beside it is the
+/// fallback.
+fs::path Suite(const std::string& name) {
+  const fs::path inRepo = testsupport::SourceDir() / "tests/data/imagesuites" / name;
+  if (fs::is_directory(inRepo)) return inRepo;
+  return testsupport::SharedTestData() / name;
 }
 
 Bytes Read(const fs::path& p) {
@@ -80,7 +89,7 @@ std::string ExpectedPngMessage(const Bytes& file) {
 }
 
 TEST(PngSuite, AcceptedFilesMatchLibpngOthersAreRefused) {
-  const auto files = FilesIn(testsupport::SharedTestData() / "pngsuite", ".png");
+  const auto files = FilesIn(Suite("pngsuite"), ".png");
   if (files.empty()) GTEST_SKIP() << "PngSuite not found";
   int accepted = 0, refused = 0;
   for (const fs::path& path : files) {
@@ -131,7 +140,7 @@ TEST(PngSuite, AcceptedFilesMatchLibpngOthersAreRefused) {
 TEST(PngSuite, EveryFileLoadsOrFailsCleanly) {
   // Through the whole image loader: corrupt signatures go to the BMP reader and must be
   // refused there too.
-  for (const fs::path& path : FilesIn(testsupport::SharedTestData() / "pngsuite", ".png")) {
+  for (const fs::path& path : FilesIn(Suite("pngsuite"), ".png")) {
     TLumenBitmap b;
     try {
       LoadImageFile(b, path.string());
@@ -146,7 +155,7 @@ TEST(PngSuite, EveryFileLoadsOrFailsCleanly) {
 
 std::map<std::string, TLumenBitmap> DecodeBmpSuite(std::map<std::string, std::string>& failures) {
   std::map<std::string, TLumenBitmap> decoded;
-  const fs::path root = testsupport::SharedTestData() / "bmpsuite";
+  const fs::path root = Suite("bmpsuite");
   for (const fs::path& path : FilesIn(root, ".bmp")) {
     const std::string name = fs::relative(path, root).generic_string();
     TLumenBitmap b;
@@ -238,7 +247,7 @@ TEST(BmpSuite, GoodFilesDecodeToTheSamePicture) {
 }
 
 TEST(BmpSuite, FourBitImageIsRefusedBySheets) {
-  const fs::path path = testsupport::SharedTestData() / "bmpsuite/g/pal4.bmp";
+  const fs::path path = Suite("bmpsuite") / "g/pal4.bmp";
   if (!fs::exists(path)) GTEST_SKIP();
   TLumenSheet sheet;
   try {
@@ -248,7 +257,7 @@ TEST(BmpSuite, FourBitImageIsRefusedBySheets) {
     EXPECT_STREQ(e.what(), "画像フォーマットが不正です");
   }
   sheet.SetAutoSize(true);
-  sheet.LoadFromFile((testsupport::SharedTestData() / "bmpsuite/g/pal8rle.bmp").string(), TRaise::Yes);
+  sheet.LoadFromFile((Suite("bmpsuite") / "g/pal8rle.bmp").string(), TRaise::Yes);
   EXPECT_EQ(sheet.Width(), 127);
 }
 
