@@ -276,7 +276,7 @@ void TCatalog::SaveToStream(TMemoryStream& s) {
   WriteBerInt(s, static_cast<uint32_t>(items_.size()));
   for (size_t i = 0; i < items_.size(); ++i) {
     WriteBerInt(s, static_cast<uint32_t>(items_[i]->ID));
-    SaveItem(static_cast<int>(i), s);
+    items_[i]->SaveToStream(s);
   }
 }
 

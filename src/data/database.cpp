@@ -11,20 +11,38 @@ TDataGlobals& DataGlobals() {
   return globals;
 }
 
+namespace {
+const TLcfDataBase* savingDataBase = nullptr;
+}
+
+const TLcfDataBase* SavingDataBase() { return savingDataBase ? savingDataBase : DataGlobals().DataBase; }
+
 TLcfDataBase::TLcfDataBase() { Reset(); }
 
 void TLcfDataBase::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
+    case 11: v.DefineList(&Player, "actors"); break;
+    case 12: v.DefineList(&Skill, "skills"); break;
+    case 13: v.DefineList(&Item, "items"); break;
+    case 14: v.DefineList(&Monster, "enemies"); break;
+    case 15: v.DefineList(&MonGroup, "troops"); break;
+    case 16: v.DefineList(&Ground, "terrains"); break;
+    case 17: v.DefineList(&Attrib, "attributes"); break;
+    case 18: v.DefineList(&Status, "states"); break;
+    case 19: v.DefineList(&Animation, "animations"); break;
     case 20: v.DefineList(&ChipSet, "chipsets"); break;
     case 21: v.DefineRecord(&Vocabulary, "vocabulary"); break;
     case 22: v.DefineRecord(&System, "system"); break;
     case 23: v.DefineList(&Switch, "switches"); break;
     case 24: v.DefineList(&Variable, "variables"); break;
+    case 25: v.DefineList(&CommonEvent, "commonevents"); break;
   }
 }
 
 void TLcfDataBase::Reset() {
-  for (TCatalog* list : std::initializer_list<TCatalog*>{&ChipSet, &Switch, &Variable}) {
+  for (TCatalog* list : std::initializer_list<TCatalog*>{&Player, &Skill, &Item, &Monster, &MonGroup, &Ground, &Attrib,
+                                                        &Status, &Animation, &ChipSet, &Switch, &Variable,
+                                                        &CommonEvent}) {
     list->Clear();
     list->Obtain(1);
   }
@@ -65,6 +83,11 @@ void TLcfDataBase::Load(const std::string& gameFolder) {
 }
 
 std::vector<uint8_t> TLcfDataBase::SaveToBytes() {
+  struct Saving {
+    explicit Saving(const TLcfDataBase* db) : previous(savingDataBase) { savingDataBase = db; }
+    ~Saving() { savingDataBase = previous; }
+    const TLcfDataBase* previous;
+  } saving(this);
   TMemoryStream s;
   WriteBerString(s, kDataBaseHeader);
   SaveChunks(s, TChunkRun::UntilEnd);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "data/battler.h"
 #include "data/catalog.h"
 #include "data/chipset.h"
 #include "data/system.h"
+#include "data/world.h"
 
 namespace data {
 
@@ -23,6 +25,11 @@ struct TDataGlobals {
   TLcfMap* Map = nullptr;
 };
 TDataGlobals& DataGlobals();
+
+/// The database whose records are being saved (rank arrays are trimmed to
+/// its state and attribute counts): the one in SaveToBytes, else the
+/// process-wide one, else nullptr.
+const TLcfDataBase* SavingDataBase();
 
 /// The database. Its top level is a run of chunks (no terminating 0), one
 /// per object; its field table names them, so it loads and saves like a
@@ -48,11 +55,22 @@ class TLcfDataBase : public TCatalogBaseItem {
   void Load(const std::string& gameFolder);
   std::vector<uint8_t> SaveToBytes();
 
+  // The fifteen objects, in the order of their chunks (11-25).
+  TLcfPlayer Player;
+  TLcfSkill Skill;
+  TLcfItem Item;
+  TLcfMonster Monster;
+  TLcfMonGroup MonGroup;
+  TLcfGround Ground;
+  TLcfAttrib Attrib;
+  TLcfStatus Status;
+  TLcfAnimation Animation;
   TLcfChipSet ChipSet;
   TLcfVocabulary Vocabulary;
   TLcfSystem System;
   TLcfSwitch Switch;
   TLcfVariable Variable;
+  TLcfCommonEvent CommonEvent;
 
  private:
   void Parse(const uint8_t* data, size_t size);

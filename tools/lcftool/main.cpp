@@ -45,8 +45,12 @@ int Check(const std::string& path) {
   if (header == data::kDataBaseHeader) {
     data::TLcfDataBase db;
     db.LoadFromBytes(bytes.data(), bytes.size());
-    std::printf("database: %d chipsets, %d switches, %d variables\n", db.ChipSet.Count(), db.Switch.Count(),
-                db.Variable.Count());
+    std::printf(
+        "database: %d actors, %d skills, %d items, %d enemies, %d troops, %d terrains, %d attributes, %d states, "
+        "%d animations, %d chipsets, %d switches, %d variables, %d common events\n",
+        db.Player.Count(), db.Skill.Count(), db.Item.Count(), db.Monster.Count(), db.MonGroup.Count(),
+        db.Ground.Count(), db.Attrib.Count(), db.Status.Count(), db.Animation.Count(), db.ChipSet.Count(),
+        db.Switch.Count(), db.Variable.Count(), db.CommonEvent.Count());
   } else if (header == data::kMapTreeHeader) {
     data::TLcfMapTree tree;
     tree.LoadFromBytes(bytes.data(), bytes.size());

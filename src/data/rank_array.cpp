@@ -1,0 +1,32 @@
+#include "data/rank_array.h"
+
+namespace data {
+
+void TRankArray::Set(int id, uint8_t value) {
+  if (id < 1 || id > 65535) return;
+  Limit();
+  if (static_cast<size_t>(id) > Bytes.size()) Bytes.resize(static_cast<size_t>(id), def_);
+  Bytes.resize(std::max(Bytes.size(), static_cast<size_t>(Count)));
+  Bytes[static_cast<size_t>(id - 1)] = value;
+  Count = std::max<int32_t>(Count, id);
+}
+
+void TRankArray::Define(TCatalogVarData& v, int id, int countChunk, const char* countName, const char* blockName) {
+  if (id == countChunk) {
+    v.DefineInteger(&Count, 0, countName);
+    v.Counts(static_cast<uint16_t>(countChunk + 1));
+  } else if (id == countChunk + 1) {
+    v.DefineBlock(&Bytes, static_cast<uint32_t>(std::max(Count, 0)), blockName, TBlockView::U8);
+  }
+}
+
+void TRankArray::Trim(int listCount) {
+  Limit();
+  int last = Count;
+  while (last > 0 && Bytes[static_cast<size_t>(last - 1)] == def_) --last;
+  int n = std::max(0, std::min(listCount, last));
+  Bytes.resize(static_cast<size_t>(n), def_);
+  Count = n;
+}
+
+}  // namespace data
