@@ -32,7 +32,9 @@ void LoadImageBytes(TLumenBitmap& bitmap, std::span<const uint8_t> bytes) {
 }
 
 void LoadImageFile(TLumenBitmap& bitmap, const std::string& path) {
-  const std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+  std::vector<uint8_t> bytes;
+  if (!platform::TryReadFileBytes(path, bytes))
+    throw platform::EFOpenError("ファイル " + path + " は開けません");
   LoadImageBytes(bitmap, bytes);
 }
 

@@ -13,8 +13,8 @@ namespace gfx {
 
 /// Reads a whole image file and decodes it by its first bytes: 0x89 "PNG" → PNG,
 /// "XYZ1" → XYZ, anything else → BMP. An image without pixels raises
-/// EInvalidGraphic("ビットマップが空です"); a file that cannot be read raises
-/// platform::EFOpenError.
+/// EInvalidGraphic("ビットマップが空です"); a file that cannot be read (or a relative path)
+/// raises platform::EFOpenError("ファイル <path> は開けません").
 void LoadImageFile(TLumenBitmap& bitmap, const std::string& path);
 /// The same for image bytes already in memory.
 void LoadImageBytes(TLumenBitmap& bitmap, std::span<const uint8_t> bytes);

@@ -261,6 +261,18 @@ void TLumenSheet::LoadFromMemory(std::span<const uint8_t> bytes, TRaise raise) {
   }
 }
 
+void TLumenSheet::LoadFromXyzMemory(std::span<const uint8_t> bytes, TRaise raise) {
+  ClearSheet();
+  try {
+    TLumenBitmap bitmap;
+    DecodeXyz(bitmap, bytes);
+    LoadBitmap(bitmap);
+  } catch (...) {
+    ClearSheet();
+    if (raise == TRaise::Yes) throw;
+  }
+}
+
 void TLumenSheet::MirrorHorizontally() {
   for (int y = 0; y < Height_; ++y) std::reverse(Row(y), Row(y) + Width_);
 }

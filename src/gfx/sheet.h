@@ -113,6 +113,8 @@ class TLumenSheet {
   void LoadFromFile(const std::string& path, TRaise raise);
   /// The same with the bytes of an image file held in memory (a program resource).
   void LoadFromMemory(std::span<const uint8_t> bytes, TRaise raise);
+  /// The same for bytes that must be an XYZ image (the program's logo resources).
+  void LoadFromXyzMemory(std::span<const uint8_t> bytes, TRaise raise);
 
   /// Reverses every row in place.
   void MirrorHorizontally();

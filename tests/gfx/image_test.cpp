@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/file_io.h"
 #include "support/test_paths.h"
 
 namespace gfx {
@@ -314,7 +315,9 @@ TEST(LoadImageFile, ChoosesTheDecoderByContent) {
   }
   TLumenBitmap b;
   EXPECT_EQ(MessageOf([&] { LoadImageBytes(b, Bytes{}); }), "Invalid BMP Image");
-  EXPECT_NE(MessageOf([&] { LoadImageFile(b, (dir.path() / "none.xyz").string()); }), "");
+  const std::string missing = (dir.path() / "none.xyz").string();
+  EXPECT_EQ(MessageOf([&] { LoadImageFile(b, missing); }), "ファイル " + missing + " は開けません");
+  EXPECT_THROW(LoadImageFile(b, "relative.png"), platform::EFOpenError);
 }
 
 }  // namespace

@@ -211,8 +211,8 @@ TEST(Sheet, CopyFromBitmap) {
 
 TEST(Sheet, LoadFromFileRaisesOrClears) {
   testsupport::TempDir dir;
-  TLumenBitmap bmp = IndexedBitmap(4, 2);
-  const std::vector<uint8_t> xyz = EncodeXyz(bmp);
+  TLumenBitmap bmp8 = IndexedBitmap(4, 2);
+  const std::vector<uint8_t> xyz = EncodeXyz(bmp8);
   // Chosen by content: an XYZ file named .bmp loads.
   testsupport::WriteFile(dir.path() / "a.bmp", std::string(xyz.begin(), xyz.end()));
   TLumenSheet s;
@@ -242,6 +242,12 @@ TEST(Sheet, LoadFromFileRaisesOrClears) {
   }
   s.LoadFromMemory(xyz, TRaise::Yes);
   EXPECT_EQ(s.Row(0)[0], 100);
+  s.LoadFromXyzMemory(xyz, TRaise::Yes);
+  EXPECT_EQ(s.Row(1)[3], 113);
+  const std::vector<uint8_t> bmp = EncodeBmp(bmp8);
+  EXPECT_THROW(s.LoadFromXyzMemory(bmp, TRaise::Yes), EInvalidGraphic);
+  s.LoadFromXyzMemory(bmp, TRaise::No);
+  EXPECT_EQ(s.Row(1)[3], 0);
 }
 
 }  // namespace
