@@ -1,14 +1,282 @@
 #include "state/save_data.h"
 
-void TLcfgSaveData::ClearAll() { System.Clear(); }
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "data/database.h"
+#include "data/error_message.h"
+#include "data/game_file.h"
+#include "data/lcf_json.h"
+#include "data/map_tree.h"
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "shell/globals.h"
+
+using data::TCatalogVarData;
+using data::TOmit;
+
+// ---------------------------------------------------------------------------
+// Header
+
+void TLcfgSaveHeader::GetVarData(int id, TCatalogVarData& v, bool) {
+  static const char* const kFaceNames[4] = {"face1_name", "face2_name", "face3_name", "face4_name"};
+  static const char* const kFaceIndexes[4] = {"face1_index", "face2_index", "face3_index", "face4_index"};
+  if (id >= 21 && id <= 28) {
+    const size_t member = static_cast<size_t>(id - 21) / 2;
+    if ((id - 21) % 2 == 0) return v.DefineString(&FaceName[member], TOmit::IfEmpty, kFaceNames[member]);
+    return v.DefineInteger(&FaceIndex[member], 0, kFaceIndexes[member]);
+  }
+  switch (id) {
+    case 1: v.DefineReal(&SavedAt, 0.0, "saved_at"); break;
+    case 11: v.DefineString(&LeaderName, TOmit::IfEmpty, "leader_name"); break;
+    case 12: v.DefineInteger(&LeaderLevel, 0, "leader_level"); break;
+    case 13: v.DefineInteger(&LeaderHp, 0, "leader_hp"); break;
+  }
+}
+
+void TLcfgSaveHeader::Clear() {
+  SavedAt = 0;
+  LeaderName.clear();
+  LeaderLevel = 0;
+  LeaderHp = 0;
+  for (auto& name : FaceName) name.clear();
+  FaceIndex.fill(0);
+}
+
+void TLcfgSaveHeader::Loaded() {
+  // A damaged save must not hand the window an infinite or undefined date.
+  if (!std::isfinite(SavedAt)) SavedAt = 0;
+}
+
+void TLcfgSaveHeader::Capture(const TLcfgPartyInfo& party) {
+  Clear();
+  SavedAt = state::DayCountNow();
+  state::TStateLinks& links = state::Links();
+  if (party.MemberCount() >= 1) {
+    int leader = party.MemberAt(0);
+    LeaderName = links.ActorName(leader);
+    LeaderLevel = links.ActorLevel(leader);
+    LeaderHp = links.ActorHp(leader);
+  }
+  for (int i = 0; i < party.MemberCount() && i < 4; ++i) {
+    state::TFace face = links.ActorFace(party.MemberAt(i));
+    FaceName[static_cast<size_t>(i)] = face.Name;
+    FaceIndex[static_cast<size_t>(i)] = face.Index;
+  }
+}
+
+std::unique_ptr<data::TCatalogItem> TLcfgPendingList::Make(int id) {
+  class TPendingItem : public data::TCatalogItem {
+   public:
+    using TCatalogItem::TCatalogItem;
+    void GetVarData(int, TCatalogVarData&, bool) override {}
+  };
+  return std::make_unique<TPendingItem>(id);
+}
+
+// ---------------------------------------------------------------------------
+// Save data
+
+TLcfgSaveData::TLcfgSaveData() {
+  static const char* const kNames[] = {"header",    "system",  "screen", "pictures",  "party",
+                                       "boat",      "ship",    "airship", "actors",   "party_info",
+                                       "teleports", "map",     "panorama", "interpreter", "common_events"};
+  for (size_t i = 0; i < slots_.size(); ++i) slots_[i].Name = kNames[i];
+  SlotAt(ChunkHeader)->Record = &Header;
+  SlotAt(ChunkSystem)->Record = &System;
+  SlotAt(ChunkPartyInfo)->Record = &PartyInfo;
+  for (int chunk : {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama,
+                    ChunkScripter})
+    InstallRecord(chunk, std::make_unique<TLcfgPendingRecord>());
+  for (int chunk : {ChunkPictures, ChunkActors, ChunkTeleport, ChunkCommonEvents})
+    InstallList(chunk, std::make_unique<TLcfgPendingList>());
+}
+
+TLcfgSaveData::~TLcfgSaveData() = default;
+
+TLcfgSaveData::TSlot* TLcfgSaveData::SlotAt(int chunk) {
+  if (chunk < kFirstChunk || chunk > kLastChunk) return nullptr;
+  return &slots_[static_cast<size_t>(chunk - kFirstChunk)];
+}
+
+const TLcfgSaveData::TSlot* TLcfgSaveData::SlotAt(int chunk) const {
+  return const_cast<TLcfgSaveData*>(this)->SlotAt(chunk);
+}
+
+data::TCatalogBaseItem* TLcfgSaveData::RecordAt(int chunk) const {
+  const TSlot* slot = SlotAt(chunk);
+  return slot ? slot->Record : nullptr;
+}
+
+data::TCatalog* TLcfgSaveData::ListAt(int chunk) const {
+  const TSlot* slot = SlotAt(chunk);
+  return slot ? slot->List : nullptr;
+}
+
+void TLcfgSaveData::InstallRecord(int chunk, std::unique_ptr<data::TCatalogBaseItem> record) {
+  TSlot* slot = SlotAt(chunk);
+  if (!slot || !record || chunk == ChunkHeader || chunk == ChunkSystem || chunk == ChunkPartyInfo)
+    throw std::logic_error("no such save-data record chunk");
+  slot->Record = record.get();
+  slot->OwnedRecord = std::move(record);
+  slot->List = nullptr;
+  slot->OwnedList.reset();
+}
+
+void TLcfgSaveData::InstallList(int chunk, std::unique_ptr<data::TCatalog> list,
+                                std::function<void(data::TCatalog&)> clear) {
+  TSlot* slot = SlotAt(chunk);
+  if (!slot || !list || chunk == ChunkHeader || chunk == ChunkSystem || chunk == ChunkPartyInfo)
+    throw std::logic_error("no such save-data list chunk");
+  slot->List = list.get();
+  slot->OwnedList = std::move(list);
+  slot->ClearList = std::move(clear);
+  slot->Record = nullptr;
+  slot->OwnedRecord.reset();
+}
+
+void TLcfgSaveData::GetVarData(int id, TCatalogVarData& v, bool) {
+  TSlot* slot = SlotAt(id);
+  if (!slot) return;
+  if (slot->Record) v.DefineRecord(slot->Record, slot->Name);
+  else if (slot->List) v.DefineList(slot->List, slot->Name);
+}
+
+void TLcfgSaveData::ClearAll() {
+  // Records first, lists after them; the party information comes last,
+  // because its members' faces come from the actors just cleared.
+  for (TSlot& slot : slots_)
+    if (slot.Record && slot.Record != &PartyInfo) slot.Record->Clear();
+  for (TSlot& slot : slots_) {
+    if (!slot.List) continue;
+    if (slot.ClearList) slot.ClearList(*slot.List);
+    else slot.List->Clear();
+  }
+  PartyInfo.Clear();
+}
+
+void TLcfgSaveData::NewGame() {
+  ClearAll();
+  const data::TLcfMapTree* tree = data::DataGlobals().MapTree;
+  const int map = tree ? tree->StartPosition().Party().MapID : 0;
+  if (map == 0) throw std::runtime_error(data::msg::NoStartPosition);
+  state::Links().StartTeleport(map, tree->StartPosition().Party().X, tree->StartPosition().Party().Y);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+std::string TLcfgSaveData::SavePath(int slot) const {
+  const shell::TShellGlobals& g = shell::Shell();
+  std::string folder = g.ExeReadOnly ? platform::DocumentsFolder() + g.GameFolderName : g.GameFolder;
+  folder = platform::WithTrailingSlash(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw platform::EFOpenError("Cannot create folder \"" + folder + "\". " + ec.message());
+  return folder + state::SaveFileName(slot);
+}
+
+std::vector<uint8_t> TLcfgSaveData::EncodeFile() {
+  data::TMemoryStream s;
+  data::WriteBerString(s, data::kSaveDataHeader);
+  SaveChunks(s, data::TChunkRun::UntilEnd);
+  return s.TakeBytes();
+}
+
+std::vector<uint8_t> TLcfgSaveData::SaveToBytes() {
+  Header.Capture(PartyInfo);
+  return EncodeFile();
+}
+
+void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
+  data::TMemoryStream s(bytes, size);
+  if (data::ReadBerString(s) != data::kSaveDataHeader) throw data::EStreamRead();
+  while (!s.AtEnd()) {
+    const uint32_t id = data::ReadBerInt(s);
+    const size_t length = data::ReadBerLength(s);
+    data::TStreamLimit chunk(s, length);
+    const bool wanted = parse == TSaveParse::Whole || id == ChunkHeader;
+    if (TSlot* slot = id <= kLastChunk ? SlotAt(static_cast<int>(id)) : nullptr; slot && wanted) {
+      if (slot->Record) slot->Record->LoadFromStream(s);
+      else if (slot->List) slot->List->LoadFromStream(s);
+    }
+    chunk.Finish();
+    if (parse == TSaveParse::HeaderOnly && id == ChunkHeader) return;
+  }
+  if (parse == TSaveParse::Whole) state::Links().RebindAfterLoad();
+}
+
+void TLcfgSaveData::LoadFromBytes(const uint8_t* bytes, size_t size, TSaveParse parse) {
+  HeaderOnly = parse == TSaveParse::HeaderOnly;
+  if (HeaderOnly) Header.Clear();
+  else ClearAll();
+  Parse(bytes, size, parse);
+}
+
+void TLcfgSaveData::SaveToFile(const std::string& path) { platform::WriteFileAtomically(path, SaveToBytes()); }
+
+void TLcfgSaveData::LoadFromFile(const std::string& path) {
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+  LoadFromBytes(bytes.data(), bytes.size(), TSaveParse::Whole);
+}
+
+void TLcfgSaveData::Save(int slot) { SaveToFile(SavePath(slot)); }
+
+bool TLcfgSaveData::Load(int slot) {
+  HeaderOnly = false;
+  std::string path = SavePath(slot);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  LoadFromFile(path);
+  return true;
+}
+
+bool TLcfgSaveData::LoadHeader(int slot) {
+  Header.Clear();
+  HeaderOnly = true;
+  try {
+    std::string path = SavePath(slot);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+    LoadFromBytes(bytes.data(), bytes.size(), TSaveParse::HeaderOnly);
+    return true;
+  } catch (...) {
+    // The window shows the slot as unusable.
+    return false;
+  }
+}
+
+state::TFace TLcfgSaveData::FaceOf(int member) const {
+  if (member < 0 || member > 3) return {};
+  return {Header.FaceName[static_cast<size_t>(member)], Header.FaceIndex[static_cast<size_t>(member)]};
+}
 
 namespace state {
 
-TStateGlobals& State() {
-  static TStateGlobals globals;
-  return globals;
+std::string SaveFileName(int slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
+  return name;
 }
 
-TLcfgSystem& GameSystem() { return State().SaveData->System; }
+void SaveStateToFile(const std::string& path) {
+  TLcfgSaveData* save = State().SaveData;
+  if (!save) throw std::runtime_error("no game state to write");
+  save->SaveToFile(path);
+}
+
+}  // namespace state
+
+namespace state {
+
+void RegisterSaveFileKind() {
+  using P = data::TLcfFilePart;
+  data::RegisterFileKind(
+      {data::kSaveDataHeader, {P{P::Kind::ChunkRun, "", [] { return std::make_unique<TLcfgSaveData>(); }, nullptr}}});
+}
 
 }  // namespace state

@@ -1,0 +1,63 @@
+#include "state/globals.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "gfx/lumen_draw.h"
+#include "shell/cadenza.h"
+#include "shell/globals.h"
+#include "state/save_data.h"
+
+namespace state {
+
+void TStateAudio::PlayMusic(const std::string& path) { CadenzaPlayMusic(path.c_str()); }
+void TStateAudio::FadeInMusic(int milliseconds) { CadenzaFadeInMusic(milliseconds); }
+void TStateAudio::FadeOutMusic(int milliseconds) { CadenzaFadeOutMusic(milliseconds); }
+void TStateAudio::StopMusic() { CadenzaStopMusic(); }
+void TStateAudio::SetMusicVolume(int volume) { CadenzaSetMusicVolume(volume); }
+void TStateAudio::SetMusicSpeed(int tempo) { CadenzaSetMusicSpeed(tempo); }
+void TStateAudio::SetMusicPanpot(int balance) { CadenzaSetMusicPanpot(balance); }
+void TStateAudio::PlaySound(const std::string& path, int volume, int tempo, int balance) {
+  CadenzaPlaySoundEx(path.c_str(), volume, tempo, balance);
+}
+void TStateAudio::ReserveSound(const std::string& path) { CadenzaReserveSound(path.c_str()); }
+void TStateAudio::CancelSound(const std::string& path) { CadenzaCancelSound(path.c_str()); }
+void TStateAudio::ResetTiming() {
+  if (gfx::TLumenDraw* draw = shell::Shell().LumenDraw) draw->ResetTiming();
+}
+
+TStateGlobals& State() {
+  static TStateGlobals globals;
+  return globals;
+}
+
+TLcfgSystem& GameSystem() { return State().SaveData->System; }
+TLcfgPartyInfo& PartyInfo() { return State().SaveData->PartyInfo; }
+
+TStateLinks& Links() {
+  static TStateLinks neutral;
+  TStateLinks* links = State().Links;
+  return links ? *links : neutral;
+}
+
+TStateAudio& Audio() {
+  static TStateAudio module;
+  TStateAudio* audio = State().Audio;
+  return audio ? *audio : module;
+}
+
+double DayCountNow() {
+  if (State().Now) return State().Now();
+  // Local wall-clock time, counted in days from 30 December 1899.
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double localSeconds = static_cast<double>(timegm(&local));
+  const double fraction =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000) /
+      1000.0;
+  return (localSeconds + fraction) / 86400.0 + 25569.0;
+}
+
+}  // namespace state

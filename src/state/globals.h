@@ -1,0 +1,125 @@
+// The one place the game state is reached, and the links from the game
+// state to the parts of the game that sit beside or above it (actors, the
+// database's item rules, the map, the field scene, the sound module).
+//
+// The links are small virtual classes with neutral answers, so the state
+// works on its own (tests, tools) and every other part of the game plugs in
+// its real answer by deriving from them and installing its object here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class TLcfgSaveData;
+class TLcfgSystem;
+class TLcfgPartyInfo;
+
+namespace state {
+
+/// A face: a face-set image name and a cell 0-15 in it.
+struct TFace {
+  std::string Name;
+  int Index = 0;
+};
+
+/// What the party needs to know of the database's items and skills to say
+/// whether an item may be used now (the menu and the battle ask).
+struct TItemUseFacts {
+  int Kind = 0;                 ///< 0 ordinary ... 6 medicine, 7 skill book, 8 seed, 9 special (uses a skill), 10 switch
+  int Uses = 1;                 ///< uses before a piece is used up; 0 = never used up
+  bool FieldOnly = false;       ///< medicine usable only on the field
+  bool SwitchInMenu = true;     ///< switch item usable from the menu
+  bool SwitchInBattle = false;  ///< switch item usable in battle
+  // Kind 9: the skill it uses.
+  int SkillKind = 0;                 ///< 0 normal, 1 teleport, 2 escape, 3 switch
+  bool SkillSwitchInMenu = true;     ///< a switch skill usable from the menu
+  bool SkillSwitchInBattle = false;  ///< a switch skill usable in battle
+  bool SkillOnAllies = false;        ///< scope is the user, one ally or all allies
+  bool SkillHasEffect = false;       ///< carries at least one state, or affects HP or SP
+};
+
+/// The answers the game state needs from parts built on top of it. Every
+/// operation has a neutral answer here; the owner of the real object derives
+/// and installs itself with SetLinks.
+class TStateLinks {
+ public:
+  virtual ~TStateLinks() = default;
+
+  // Actors (their states in the game).
+  virtual bool ActorExists(int actorId) const { return actorId >= 1 && actorId <= 0xFFFF; }
+  virtual std::string ActorName(int) const { return {}; }
+  virtual int ActorLevel(int) const { return 1; }
+  virtual int ActorHp(int) const { return 0; }
+  virtual int ActorMaxHp(int) const { return 0; }
+  virtual int ActorSp(int) const { return 0; }
+  virtual int ActorMaxSp(int) const { return 0; }
+  virtual int ActorAgility(int) const { return 1; }
+  /// Item ID in slot 0-4 (weapon, shield, armour, helmet, accessory), 0 when empty.
+  virtual int ActorEquipment(int, int) const { return 0; }
+  virtual TFace ActorFace(int) const { return {}; }
+  /// Not restricted by a state and not attacking at random.
+  virtual bool ActorChoosesFreely(int) const { return true; }
+  virtual bool ActorIsAutoBattle(int) const { return false; }
+  /// The actor may use the item (its actor set) and no state stops it from acting.
+  virtual bool ActorMayUseItem(int, int) const { return true; }
+
+  // Items: nullopt for an item the database does not hold.
+  virtual std::optional<TItemUseFacts> ItemFacts(int) const { return std::nullopt; }
+
+  // The party on the map and the teleport list.
+  virtual int TeleportChoices() const { return 0; }
+  virtual bool EscapePointSet() const { return false; }
+  virtual bool PartyFlying() const { return false; }
+  /// The party's sprite on the map follows the first member.
+  virtual void PartyLeaderChanged() {}
+  /// Every map event chooses its page again (a timer second passed).
+  virtual void RefreshMapEvents() {}
+  /// A new game: the field scene teleports the party to its start at once.
+  virtual void StartTeleport(int, int, int) {}
+  /// After a save was read: the screen effects re-bind a running animation.
+  virtual void RebindAfterLoad() {}
+  /// The system graphic object takes the resolved name, background mode and font.
+  virtual void SystemGraphicChanged(const std::string&, int, int) {}
+};
+
+/// The sound module calls of the game state, so tests can listen to them.
+/// The default forwards to the sound module.
+class TStateAudio {
+ public:
+  virtual ~TStateAudio() = default;
+  virtual void PlayMusic(const std::string& path);
+  virtual void FadeInMusic(int milliseconds);
+  virtual void FadeOutMusic(int milliseconds);
+  virtual void StopMusic();
+  virtual void SetMusicVolume(int volume);
+  virtual void SetMusicSpeed(int tempo);
+  virtual void SetMusicPanpot(int balance);
+  virtual void PlaySound(const std::string& path, int volume, int tempo, int balance);
+  virtual void ReserveSound(const std::string& path);
+  virtual void CancelSound(const std::string& path);
+  /// The display forgets the time spent starting music.
+  virtual void ResetTiming();
+};
+
+struct TStateGlobals {
+  TLcfgSaveData* SaveData = nullptr;
+  TStateLinks* Links = nullptr;  ///< nullptr: neutral answers
+  TStateAudio* Audio = nullptr;  ///< nullptr: the sound module
+  /// Local date and time as a day count since 30 December 1899 (the time of
+  /// day as the fraction); empty: the clock of the machine.
+  std::function<double()> Now;
+};
+
+TStateGlobals& State();
+/// The game system state of the current save data.
+TLcfgSystem& GameSystem();
+/// The party members, inventory, gold and counters of the current save data.
+TLcfgPartyInfo& PartyInfo();
+TStateLinks& Links();
+TStateAudio& Audio();
+/// Now as a day count (see TStateGlobals::Now).
+double DayCountNow();
+
+}  // namespace state
