@@ -9,6 +9,7 @@
 #include "shell/main/startup.h"
 #include "state/save_data.h"
 #include "support/test_paths.h"
+#include "test_game.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Game {
   platform::Platform platform = platform::headless::MakeHeadlessPlatform();
   Log log;
 
-  Game() { WriteFile(folder.path() / "StoryRun.ini", "[StoryRun]\nGameTitle=Test\nFullPackageFlag=1\n"); }
+  Game() { testsupport::WriteMinimalGame(folder.path(), "[StoryRun]\nGameTitle=Test\nFullPackageFlag=1\n"); }
   ~Game() { shell::ResetShellGlobals(); }
 
   int Run(std::vector<std::string> args) {
@@ -144,6 +145,15 @@ TEST(GameLoop, RefusesToStartWithoutRuntimePackage) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Storyloom: Storyloomのランタイムパッケージがセットアップされていません。");
   EXPECT_TRUE(g.log.lines.empty());
+}
+
+TEST(GameLoop, DamagedDatabaseEndsWithTheReadError) {
+  Game g;
+  WriteFile(g.folder.path() / "StoryRun.ldb", std::string("\x0BLcfDataBase\x0B\x7F", 14));
+  EXPECT_EQ(g.Run({"--frames", "5"}), 1);
+  auto& shown = platform::headless::MessageBox(g.platform).shown;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Test: ストリームからの読み込みエラー");
 }
 
 TEST(GameLoop, OptionsAndGameFolderChoice) {

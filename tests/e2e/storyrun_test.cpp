@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/test_paths.h"
+#include "test_game.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int RunStoryRun(const std::string& args) {
 
 TEST(StoryRunProgram, HeadlessRunTakesScreenshotsAndEndsNormally) {
   TempDir game, out;
-  WriteFile(game.path() / "StoryRun.ini", "[StoryRun]\nFullPackageFlag=1\n");
+  testsupport::WriteMinimalGame(game.path(), "[StoryRun]\nFullPackageFlag=1\n");
   std::string shot = (out.path() / "shot.png").string();
   EXPECT_EQ(RunStoryRun("--headless --game " + game.str() + " --frames 30 --seed 1 --screenshot 25:" + shot), 0);
   std::string png = testsupport::ReadFile(shot);

@@ -24,6 +24,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   g.LumenDraw = nullptr;
   g.MultiInput = nullptr;
   state::State().SaveData = nullptr;
+  data::DataGlobals() = data::TDataGlobals{};
 }
 
 TLcfScene* TFormLcfGameMain::SceneObject(int sceneNumber) {
@@ -62,12 +63,28 @@ void TFormLcfGameMain::FormShow() {
     multiInput_->Sample(!platform_.display || platform_.display->Active());
   };
 
+  // The map tree, an empty map and the database; a missing or damaged file
+  // ends the game with its message.
+  mapTree_ = std::make_unique<data::TLcfMapTree>();
+  map_ = std::make_unique<data::TLcfMap>();
+  data::DataGlobals().MapTree = mapTree_.get();
+  data::DataGlobals().Map = map_.get();
+  mapTree_->LoadFromFile(GameFile("StoryRun.lmt"));
+  dataBase_ = std::make_unique<data::TLcfDataBase>();
+  data::DataGlobals().DataBase = dataBase_.get();
+  dataBase_->LoadFromFile(GameFile("StoryRun.ldb"));
+
   saveData_ = std::make_unique<TLcfgSaveData>();
   state::State().SaveData = saveData_.get();
   saveData_->ClearAll();
 
   for (int n = 0; n < static_cast<int>(scenes_.size()); ++n)
     if (factory_) scenes_[static_cast<size_t>(n)] = factory_(n);
+}
+
+std::string TFormLcfGameMain::GameFile(const std::string& name) {
+  std::string found = shell::FindFileNoCase(Shell().GameFolder, name);
+  return found.empty() ? Shell().GameFolder + name : found;
 }
 
 void TFormLcfGameMain::LumenDrawMain() {

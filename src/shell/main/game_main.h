@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "data/database.h"
+#include "data/map.h"
+#include "data/map_tree.h"
 #include "gfx/lumen_draw.h"
 #include "shell/multi_input.h"
 #include "shell/scene.h"
@@ -43,6 +46,9 @@ class TFormLcfGameMain {
   TLcfScene* SceneObject(int sceneNumber);
   const std::string& Title() const { return title_; }
 
+  /// A game file by its fixed name, matched without regard to case.
+  static std::string GameFile(const std::string& name);
+
   /// Called before every loop iteration's scene step (tests look inside).
   std::function<void()> OnIteration;
 
@@ -51,6 +57,9 @@ class TFormLcfGameMain {
   SceneFactory factory_;
   std::unique_ptr<gfx::TLumenDraw> lumenDraw_;
   std::unique_ptr<TMultiInput> multiInput_;
+  std::unique_ptr<data::TLcfMapTree> mapTree_;
+  std::unique_ptr<data::TLcfMap> map_;
+  std::unique_ptr<data::TLcfDataBase> dataBase_;
   std::unique_ptr<TLcfgSaveData> saveData_;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   std::string title_ = "Untitled";
