@@ -12,12 +12,17 @@
 namespace gfx {
 
 inline void UseDecodedImage(const TLumenBitmap& bitmap) {
-  // Every pixel is read, which lets the sanitizers see any short buffer.
+  // Every pixel is read, which lets the sanitizers see any short buffer. Huge pictures (a
+  // few header bytes may ask for millions of black pixels) get their first and last rows
+  // read only, so the fuzzer keeps its pace.
+  const bool huge = int64_t(bitmap.Width()) * bitmap.Height() > (int64_t(1) << 18);
   unsigned sum = 0;
-  for (int y = 0; y < bitmap.Height(); ++y)
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    if (huge && y != 0 && y != bitmap.Height() - 1) continue;
     for (int x = 0; x < bitmap.Width(); ++x) sum += bitmap.ColorAt(x, y).Red;
+  }
   (void)sum;
-  if (bitmap.BitsPerPixel() != 8) return;
+  if (bitmap.BitsPerPixel() != 8 || huge) return;
   TLumenSheet sheet;
   sheet.SetAutoSize(true);
   sheet.CopyFromBitmap(bitmap, 0, 0);
