@@ -1,4 +1,6 @@
 // Map bytes: the loader, every cell with wrapping, and the JSON round trip.
+#include <cstdlib>
+
 #include "data/map.h"
 #include "data_fuzz_util.h"
 
@@ -6,8 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data::TLcfMap map;
   try {
     map.LoadFromBytes(data, size);
-    for (int y = -1; y <= map.Height(); ++y)
-      for (int x = -1; x <= map.Width() && x < 64; ++x) map.Lower().Cell(x, y) + map.Upper().Cell(x, y);
+    long sum = 0;
+    for (int y = -1; y <= map.Height() && y < 64; ++y)
+      for (int x = -1; x <= map.Width() && x < 64; ++x) sum += map.Lower().Cell(x, y) + map.Upper().Cell(x, y);
+    if (sum < -2 * 66 * 66) std::abort();  // cells are -1 or tile IDs
     map.SaveToBytes();
   } catch (const data::EStreamRead&) {
   }

@@ -78,6 +78,12 @@ void TLcfMapTree::LoadFromFile(const std::string& path) {
   LoadFromBytes(bytes.data(), bytes.size());
 }
 
+void TLcfMapTree::Load(const std::string& gameFolder) {
+  std::string folder = gameFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  LoadFromFile(folder + "StoryRun.lmt");
+}
+
 std::vector<uint8_t> TLcfMapTree::SaveToBytes() {
   TMemoryStream s;
   WriteBerString(s, kMapTreeHeader);
