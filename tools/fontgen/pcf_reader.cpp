@@ -240,12 +240,16 @@ TPcfFont ReadPcf(std::span<const uint8_t> bytes) {
     int min2 = r.I16(), max2 = r.I16(), min1 = r.I16(), max1 = r.I16();
     r.I16();  // default character
     if (min2 < 0 || max2 > 255 || min1 < 0 || max1 > 255 || min2 > max2 || min1 > max1) Fail("bad encoding range");
+    size_t copied = 0;
     for (int b1 = min1; b1 <= max1; ++b1) {
       for (int b2 = min2; b2 <= max2; ++b2) {
         uint16_t index = uint16_t(r.I16());
         if (index == 0xFFFF) continue;
         if (index >= metrics.size()) Fail("encoding names a missing glyph");
         const TMetric& m = metrics[index];
+        // Many codes may share one glyph; keep the copies within reason.
+        copied += rows[index].size();
+        if (copied > (size_t(64) << 20)) Fail("font too large");
         TPcfGlyph g;
         g.LeftBearing = m.Left;
         g.RightBearing = m.Right;
