@@ -299,7 +299,10 @@ void TMidiPlayer::UpdateStep() {
   unit_ = unit;
 }
 
-uint32_t TMidiPlayer::Tick() const { return static_cast<uint32_t>(tick_); }
+uint32_t TMidiPlayer::Tick() const {
+  // A stalled song may have run past its end within its last frame.
+  return static_cast<uint32_t>(std::min<uint64_t>(tick_, song_->endTick));
+}
 
 void TMidiPlayer::Dispatch(IMidiSink* sink, const TMidiEvent& event) {
   ++steps_;

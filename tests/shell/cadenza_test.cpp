@@ -14,6 +14,7 @@
 
 #include "platform/headless/null_audio.h"
 #include "platform/platform.h"
+#include "shell/sound_headless.h"
 #include "shell/sound_wave_writer.h"
 #include "sound_test_media.h"
 #include "support/test_paths.h"
@@ -417,6 +418,27 @@ TEST(CadenzaWaveWriter, WritesTheMixAsSixteenBitStereo) {
   std::vector<int16_t> expected = {1, -1, 300, -300, 32767, -32768, 1, -1};
   EXPECT_EQ(bytes, Wave16(expected, 2, 44100));
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(Cadenza, HeadlessFramesMixOneSixtiethOfASecondEachAndCanBeKept) {
+  shell::sound::THeadlessAudio headless(audio);
+  std::string capture = (dir.path() / "run.wav").string();
+  std::string error;
+  ASSERT_TRUE(headless.StartCapture(capture, error)) << error;
+  std::string music = File("music.wav", ConstantWave(735 * 2, 1234));
+  CadenzaPlayMusic(music.c_str());
+  headless.Frame();
+  EXPECT_EQ(CadenzaGetMusicLooping(), 0);
+  headless.Frame();
+  EXPECT_EQ(CadenzaGetMusicLooping(), 1);  // two frames are exactly the music's length
+  CadenzaTermWave();
+  headless.Frame();  // the device is away: the capture keeps time with silence
+  CadenzaInitWave();
+  ASSERT_TRUE(headless.Finish(error)) << error;
+  std::vector<int16_t> expected(2 * 735 * 3, 1234);
+  std::fill(expected.begin() + 2 * 735 * 2, expected.end(), 0);
+  EXPECT_EQ(testsupport::ReadFile(capture), Wave16(expected, 2));
+  EXPECT_EQ(headless.FramesMixed(), 3u * 735u);
 }
 
 }  // namespace

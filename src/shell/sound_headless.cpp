@@ -1,0 +1,27 @@
+#include "shell/sound_headless.h"
+
+namespace shell::sound {
+
+bool THeadlessAudio::StartCapture(const std::string& path, std::string& error) {
+  return writer_.Open(path, audio_.SampleRate(), error);
+}
+
+void THeadlessAudio::Frame() {
+  // Frame n ends at n * rate / 60 sound frames, so rates that 60 does not
+  // divide keep no drift.
+  ++games_;
+  uint64_t target = games_ * static_cast<uint64_t>(audio_.SampleRate()) / 60;
+  int frames = static_cast<int>(target - mixed_);
+  mixed_ = target;
+  if (frames <= 0) return;
+  buffer_.assign(2 * static_cast<size_t>(frames), 0);
+  if (audio_.IsOpen()) audio_.Pull(buffer_.data(), frames);
+  if (writer_.IsOpen()) writer_.Write(buffer_.data(), frames);
+}
+
+bool THeadlessAudio::Finish(std::string& error) {
+  if (!writer_.IsOpen()) return true;
+  return writer_.Finish(error);
+}
+
+}  // namespace shell::sound

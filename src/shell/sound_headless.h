@@ -1,0 +1,38 @@
+// Headless runs: the sound device is pulled by the virtual clock, exactly
+// 1/60 s of sound per game frame, so that playing, looping and tick queries
+// behave as with a device, the same on every run. The mix can be kept as a
+// 16-bit stereo wave file (storyrun --headless --audio-out FILE.wav).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless/null_audio.h"
+#include "shell/sound_wave_writer.h"
+
+namespace shell::sound {
+
+class THeadlessAudio {
+ public:
+  explicit THeadlessAudio(platform::headless::TNullAudio& audio) : audio_(audio) {}
+
+  /// Keeps everything mixed from now on in `path`.
+  bool StartCapture(const std::string& path, std::string& error);
+  /// Mixes one game frame's worth of sound (1/60 s; silence while the
+  /// device is closed, e.g. during a movie).
+  void Frame();
+  /// Completes the capture file; true when there was none.
+  bool Finish(std::string& error);
+
+  uint64_t FramesMixed() const { return mixed_; }
+
+ private:
+  platform::headless::TNullAudio& audio_;
+  TWaveFileWriter writer_;
+  std::vector<int16_t> buffer_;
+  uint64_t games_ = 0;  ///< game frames so far
+  uint64_t mixed_ = 0;  ///< sound frames so far
+};
+
+}  // namespace shell::sound
