@@ -125,9 +125,17 @@ TEST(SaveData, RoundTripOfAStateWithEveryFieldSet) {
     EXPECT_NE(json.find(field), std::string::npos) << field;
   EXPECT_EQ(data::PackLcf(json), file);
   state::State().SaveData = w.save.get();
-  // STORYLOOM_UPDATE_FIXTURES=1 writes this state as the fixture document.
-  if (std::getenv("STORYLOOM_UPDATE_FIXTURES"))
+  // STORYLOOM_UPDATE_FIXTURES=1 writes this state as the fixture document
+  // and, with a cleared state, as seeds of the save loader's fuzz target.
+  if (std::getenv("STORYLOOM_UPDATE_FIXTURES")) {
     testsupport::WriteFile(testsupport::SourceDir() / "tests/state/fixtures/full_save.json", json);
+    const auto corpus = testsupport::SourceDir() / "fuzz/corpus/state_save";
+    testsupport::WriteFile(corpus / "full.lsd", std::string(file.begin(), file.end()));
+    TLcfgSaveData cleared;
+    std::vector<uint8_t> empty = cleared.EncodeFile();
+    testsupport::WriteFile(corpus / "cleared.lsd", std::string(empty.begin(), empty.end()));
+    testsupport::WriteFile(corpus / "magic_only.lsd", kMagic);
+  }
 }
 
 TEST(SaveData, TheFixtureDocumentPacksIntoALoadableSave) {

@@ -1,0 +1,2 @@
+# The game state: the save-file loader.
+storyloom_fuzz_target(state_save DEPENDS sl_state)

@@ -1,0 +1,68 @@
+// Save-file bytes: the whole load, the header-only read, a save of what
+// loaded (which must load again to the same bytes), and the JSON round trip.
+#include <cstdlib>
+
+#include "data_fuzz_util.h"
+#include "gfx/bitmap.h"
+#include "platform/file_io.h"
+#include "shell/globals.h"
+#include "state/save_data.h"
+
+namespace {
+
+/// No sound module and no game folder: a face named by the data fails to
+/// load with the loader's error, as in a game that lacks it.
+class TSilentAudio : public state::TStateAudio {
+ public:
+  void PlayMusic(const std::string&) override {}
+  void FadeInMusic(int) override {}
+  void FadeOutMusic(int) override {}
+  void StopMusic() override {}
+  void SetMusicVolume(int) override {}
+  void SetMusicSpeed(int) override {}
+  void SetMusicPanpot(int) override {}
+  void PlaySound(const std::string&, int, int, int) override {}
+  void ReserveSound(const std::string&) override {}
+  void CancelSound(const std::string&) override {}
+  void ResetTiming() override {}
+};
+
+TLcfgSaveData& World() {
+  static TSilentAudio audio;
+  static TLcfgSaveData* save = [] {
+    shell::Shell().GameFolder = "/nonexistent-storyloom-game/";
+    state::State().Audio = &audio;
+    state::State().Now = [] { return 0.0; };
+    state::RegisterSaveFileKind();
+    auto* s = new TLcfgSaveData;
+    state::State().SaveData = s;
+    return s;
+  }();
+  return *save;
+}
+
+template <class F>
+bool Loads(F&& load) {
+  try {
+    load();
+    return true;
+  } catch (const data::EStreamRead&) {
+  } catch (const platform::EFOpenError&) {
+  } catch (const gfx::EInvalidGraphic&) {
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TLcfgSaveData& save = World();
+  Loads([&] { save.LoadFromBytes(data, size, TSaveParse::HeaderOnly); });
+  if (Loads([&] { save.LoadFromBytes(data, size); })) {
+    std::vector<uint8_t> once = save.EncodeFile();
+    if (!Loads([&] { save.LoadFromBytes(once.data(), once.size()); })) std::abort();
+    if (save.EncodeFile() != once) std::abort();
+  }
+  datafuzz::CheckJsonRoundTrip(data, size);
+  return 0;
+}
