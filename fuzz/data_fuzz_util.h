@@ -1,6 +1,7 @@
 // Shared checks of the data fuzz targets: whatever the bytes, loading either
 // works or raises the game's own errors, and a file that dumps to JSON packs
-// back to the very same bytes.
+// back to bytes that dump to the very same JSON (the same bytes, unless the
+// file's top-level structure used longer integer forms than our writer).
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@ inline void CheckJsonRoundTrip(const uint8_t* data, size_t size) {
     return;  // not a file kind we know
   }
   std::vector<uint8_t> back = data::PackLcf(json);  // must not raise
-  if (back != std::vector<uint8_t>(data, data + size)) std::abort();
+  if (back == std::vector<uint8_t>(data, data + size)) return;
+  if (data::DumpLcf(back) != json) std::abort();
 }
 
 }  // namespace datafuzz

@@ -136,6 +136,26 @@ bool CanonicalInt(const uint8_t* p, size_t n, uint32_t& value) {
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+/// Inside a chunk, the structure (ids, lengths, counts, item IDs) must be in
+/// our writer's form, or the chunk is kept raw: pack could not give back the
+/// same bytes. At a file's top level a longer form is read as what it means.
+enum class TStrict : uint8_t { No, Yes };
+
+uint32_t ReadStructInt(TMemoryStream& s, TStrict strict) {
+  size_t start = s.Position();
+  uint32_t v = ReadBerInt(s);
+  if (strict == TStrict::Yes && s.Position() - start != static_cast<size_t>(BerSize(v))) throw EStreamRead();
+  // A five-byte form whose top bits were shifted out also differs from ours.
+  if (strict == TStrict::Yes && s.Position() - start == 5 && (s.Take(0)[-5] & 0x70) != 0) throw EStreamRead();
+  return v;
+}
+
+size_t ReadStructLength(TMemoryStream& s, TStrict strict) {
+  uint32_t n = ReadStructInt(s, strict);
+  if (n > s.Remaining()) throw EStreamRead();
+  return n;
+}
+
 // ---------------------------------------------------------------------------
 // Bytes to JSON.
 
@@ -145,8 +165,8 @@ struct Chunk {
   size_t n;
 };
 
-TJson DumpRecord(TMemoryStream& s, TCatalogBaseItem& proto, TChunkRun run, TJson obj);
-TJson DumpList(TMemoryStream& s, TCatalog& list);
+TJson DumpRecord(TMemoryStream& s, TCatalogBaseItem& proto, TChunkRun run, TJson obj, TStrict strict);
+TJson DumpList(TMemoryStream& s, TCatalog& list, TStrict strict);
 
 TJson DumpScript(const uint8_t* p, size_t n) {
   TLcfEventScriptList lines;
@@ -278,8 +298,9 @@ TJson DumpValue(const TCatalogVarData& v, const uint8_t* p, size_t n, const std:
       try {
         TMemoryStream s(p, n);
         TJson j = v.Kind == TCatalogVarData::vkList
-                      ? DumpList(s, *static_cast<TCatalog*>(v.Data))
-                      : DumpRecord(s, *static_cast<TCatalogBaseItem*>(v.Data), TChunkRun::Terminated, TJson::Object());
+                      ? DumpList(s, *static_cast<TCatalog*>(v.Data), TStrict::Yes)
+                      : DumpRecord(s, *static_cast<TCatalogBaseItem*>(v.Data), TChunkRun::Terminated,
+                                   TJson::Object(), TStrict::Yes);
         if (s.AtEnd()) return j;
       } catch (const EStreamRead&) {
       }
@@ -295,13 +316,13 @@ std::string Key(uint32_t id, const char* name) {
   return k;
 }
 
-TJson DumpRecord(TMemoryStream& s, TCatalogBaseItem& proto, TChunkRun run, TJson obj) {
+TJson DumpRecord(TMemoryStream& s, TCatalogBaseItem& proto, TChunkRun run, TJson obj, TStrict strict) {
   std::vector<Chunk> chunks;
   for (;;) {
     if (run == TChunkRun::UntilEnd && s.AtEnd()) break;
-    uint32_t id = ReadBerInt(s);
+    uint32_t id = ReadStructInt(s, strict);
     if (id == 0 && run == TChunkRun::Terminated) break;
-    size_t n = ReadBerLength(s);
+    size_t n = ReadStructLength(s, strict);
     chunks.push_back({id, s.Take(n), n});
   }
   const ProtoInfo& info = Info(proto);
@@ -332,16 +353,16 @@ TJson DumpRecord(TMemoryStream& s, TCatalogBaseItem& proto, TChunkRun run, TJson
   return obj;
 }
 
-TJson DumpList(TMemoryStream& s, TCatalog& list) {
-  uint32_t count = ReadBerInt(s);
+TJson DumpList(TMemoryStream& s, TCatalog& list, TStrict strict) {
+  uint32_t count = ReadStructInt(s, strict);
   if (count > s.Remaining() / 2) throw EStreamRead();
   std::unique_ptr<TCatalogItem> proto = list.NewItem(0);
   TJson a = TJson::Array();
   for (uint32_t i = 0; i < count; ++i) {
-    int32_t id = static_cast<int32_t>(ReadBerInt(s));
+    int32_t id = static_cast<int32_t>(ReadStructInt(s, strict));
     TJson item = TJson::Object();
     item.Add("id", TJson::Int(id));
-    a.Push(DumpRecord(s, *proto, TChunkRun::Terminated, std::move(item)));
+    a.Push(DumpRecord(s, *proto, TChunkRun::Terminated, std::move(item), strict));
   }
   return a;
 }
@@ -549,7 +570,8 @@ void PackRecord(const TJson& obj, TCatalogBaseItem& proto, TMemoryStream& out, T
     if (skip.count(key)) continue;
     std::string where = path.empty() ? key : path + "." + key;
     int64_t id = ResolveKey(key, info, where);
-    if (id < 1) throw EJsonError(where + ": chunk ids start at 1");
+    // Chunk 0 ends a record; only a file's top level can hold one.
+    if (id < 1 && run == TChunkRun::Terminated) throw EJsonError(where + ": chunk ids start at 1");
     entries.push_back({id, &value, where});
     given.insert(id);
   }
@@ -618,14 +640,14 @@ TJson DumpLcfJson(const uint8_t* data, size_t size) {
         auto proto = part.record();
         TChunkRun run = part.kind == TLcfFilePart::Kind::ChunkRun ? TChunkRun::UntilEnd : TChunkRun::Terminated;
         if (part.key.empty())
-          doc = DumpRecord(s, *proto, run, std::move(doc));
+          doc = DumpRecord(s, *proto, run, std::move(doc), TStrict::No);
         else
-          doc.Add(part.key, DumpRecord(s, *proto, run, TJson::Object()));
+          doc.Add(part.key, DumpRecord(s, *proto, run, TJson::Object(), TStrict::No));
         break;
       }
       case TLcfFilePart::Kind::List: {
         auto list = part.list();
-        doc.Add(part.key, DumpList(s, *list));
+        doc.Add(part.key, DumpList(s, *list, TStrict::No));
         break;
       }
       case TLcfFilePart::Kind::IdList: {
