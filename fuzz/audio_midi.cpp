@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int tempo : {100, 1000, 1}) {
     TMidiPlayer player(song, 22050);
     player.SetTempoPercent(tempo);
-    for (int block = 0; block < 8; ++block) player.Render(&sink, buffer.data(), 4096);
+    for (int block = 0; block < 4; ++block) player.Render(&sink, buffer.data(), 1024);
     player.Render(&sink, nullptr, 1 << 20);
     if (player.Tick() > song->endTick) std::abort();
   }

@@ -51,7 +51,6 @@ struct TCadenzaModule {
 
   bool created = false;
   bool deviceOpen = false;
-  bool midiTried = false;
   std::unique_ptr<TSoundMixer> mixer;
   std::unique_ptr<TSynth> synth;
 
@@ -285,7 +284,6 @@ void CadenzaCreate() {
   if (m.created) return;
   m.mixer = std::make_unique<TSoundMixer>(kPreferredRate);
   m.created = true;
-  m.midiTried = false;
   m.clockStarted = false;
 }
 
@@ -293,7 +291,6 @@ bool CadenzaInitMidi() {
   TCadenzaModule& m = Module();
   if (!m.created) return false;
   if (m.synth != nullptr) return true;
-  m.midiTried = true;
   int rate = m.mixer->SampleRate();
   std::string error;
   if (m.settings != nullptr) {
@@ -367,7 +364,6 @@ void CadenzaRelease() {
   m.recentBytes = 0;
   m.warned.clear();
   m.created = false;
-  m.midiTried = false;
 }
 
 bool CadenzaPlayMusic(const char* path) {
