@@ -35,8 +35,10 @@ class TCheckedSink final : public IMidiSink {
   }
   void MidiRender(float* stereo, int frames) override {
     if (frames <= 0 || frames > 4096) std::abort();
-    if (synth_ != nullptr) synth_->MidiRender(stereo, frames);
-    else std::fill(stereo, stereo + 2 * frames, 0.0f);
+    if (synth_ != nullptr)
+      synth_->MidiRender(stereo, frames);
+    else
+      std::fill(stereo, stereo + 2 * frames, 0.0f);
   }
 
  private:

@@ -89,8 +89,10 @@ std::string ShownPath(const std::string& path) {
     if (!utf8) break;
     i += n;
   }
-  if (utf8) text = path;
-  else if (text.empty()) text = platform::SjisToUtf8Escaped(path);
+  if (utf8)
+    text = path;
+  else if (text.empty())
+    text = platform::SjisToUtf8Escaped(path);
   std::string shown;
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -303,8 +305,9 @@ bool CadenzaInitMidi() {
   for (const char* path : kDefaultSoundFonts) {
     if (MakeSynth(path, rate, error)) return true;
   }
-  Warn("no General MIDI soundfont found (install timgm6mb-soundfont or name one as SoundFont in the settings); "
-       "MIDI music stays silent");
+  Warn(
+      "no General MIDI soundfont found (install timgm6mb-soundfont or name one as SoundFont in the settings); "
+      "MIDI music stays silent");
   return false;
 }
 
@@ -314,7 +317,8 @@ bool CadenzaInitWave() {
   if (m.deviceOpen) return true;
   if (m.output == nullptr) return false;
   TSoundMixer* mixer = m.mixer.get();
-  if (!m.output->Open(kPreferredRate, kDeviceFrames, [mixer](int16_t* out, int frames) { mixer->Render(out, frames); })) {
+  if (!m.output->Open(kPreferredRate, kDeviceFrames,
+                      [mixer](int16_t* out, int frames) { mixer->Render(out, frames); })) {
     Warn("no sound device could be opened; the game goes on without sound");
     return false;
   }

@@ -35,8 +35,8 @@ void CadenzaAttach(platform::IAudioOutput* output, platform::ISettings* settings
 
 /// Start-up, in this order, when the main form is shown.
 void CadenzaCreate();
-bool CadenzaInitMidi();   ///< loads the soundfont; false: MIDI plays silently
-bool CadenzaInitWave();   ///< opens the sound device; false: everything plays silently
+bool CadenzaInitMidi();  ///< loads the soundfont; false: MIDI plays silently
+bool CadenzaInitWave();  ///< opens the sound device; false: everything plays silently
 /// Stops everything, closes the device, frees every sound. A second call
 /// (or any call after it) is harmless.
 void CadenzaRelease();
@@ -52,12 +52,12 @@ bool CadenzaPlayMusic(const char* path);
 void CadenzaFadeInMusic(int milliseconds);   ///< from silence to the music's volume
 void CadenzaFadeOutMusic(int milliseconds);  ///< to silence, then stops; 0 stops at once
 void CadenzaStopMusic();
-void CadenzaSetMusicVolume(int volume);  ///< percent, 0..100
-void CadenzaSetMusicSpeed(int tempo);    ///< percent; MIDI tempo, or wave playback speed
+void CadenzaSetMusicVolume(int volume);   ///< percent, 0..100
+void CadenzaSetMusicSpeed(int tempo);     ///< percent; MIDI tempo, or wave playback speed
 void CadenzaSetMusicPanpot(int balance);  ///< 0 left, 50 centre, 100 right
-int CadenzaGetMusicPlaying();  ///< non-zero while music sounds
-int CadenzaGetMusicLooping();  ///< non-zero once the music has reached its end at least once
-int CadenzaGetMidiTick();      ///< MIDI position in the file's ticks; 0 for wave music
+int CadenzaGetMusicPlaying();             ///< non-zero while music sounds
+int CadenzaGetMusicLooping();             ///< non-zero once the music has reached its end at least once
+int CadenzaGetMidiTick();                 ///< MIDI position in the file's ticks; 0 for wave music
 
 /// Plays a wave file once, over whatever else sounds.
 bool CadenzaPlaySoundEx(const char* path, int volume, int tempo, int balance);
@@ -81,9 +81,9 @@ void CadenzaSetWarningSink(std::function<void(const std::string&)> sink);
 struct TCadenzaStatus {
   bool created = false;
   bool deviceOpen = false;
-  bool midiReady = false;     ///< a soundfont is loaded
+  bool midiReady = false;  ///< a soundfont is loaded
   int sampleRate = 0;
-  std::string soundFont;      ///< the soundfont in use
+  std::string soundFont;  ///< the soundfont in use
   int soundsPlaying = 0;
   int soundsReserved = 0;
 };

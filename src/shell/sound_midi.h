@@ -25,7 +25,7 @@ struct TMidiSong {
   int ticksPerQuarter = 0;       ///< metrical timing; 0 when the file counts SMPTE time
   int smpteFramesPerSecond = 0;  ///< SMPTE timing (24, 25, 29 for 29.97, 30); 0 when metrical
   int smpteTicksPerFrame = 0;
-  uint32_t endTick = 0;           ///< where the song ends and loops: the latest end of any track
+  uint32_t endTick = 0;            ///< where the song ends and loops: the latest end of any track
   std::vector<TMidiEvent> events;  ///< ordered by tick; ties keep track order
   std::vector<uint8_t> sysex;
 };
@@ -70,7 +70,7 @@ class TMidiPlayer {
   /// output is silence. The song loops forever.
   void Render(IMidiSink* sink, float* stereo, int frames);
 
-  uint32_t Tick() const;  ///< position in the song, in the file's ticks
+  uint32_t Tick() const;                   ///< position in the song, in the file's ticks
   bool Looped() const { return looped_; }  ///< the end has been reached at least once
   const TMidiSong& Song() const { return *song_; }
 
@@ -92,11 +92,11 @@ class TMidiPlayer {
   int sampleRate_;
   int tempoPercent_ = 100;
   uint32_t microsPerQuarter_ = 500000;
-  uint64_t step_ = 0;      ///< ticks per output frame = step_ / unit_
+  uint64_t step_ = 0;  ///< ticks per output frame = step_ / unit_
   uint64_t unit_ = 0;
   uint64_t tick_ = 0;      ///< whole ticks played
   uint64_t fraction_ = 0;  ///< and the part of the next one, in 1 / unit_
-  size_t next_ = 0;      ///< next event to send
+  size_t next_ = 0;        ///< next event to send
   bool looped_ = false;
   bool stalled_ = false;          ///< too short to loop: silent from now on
   uint64_t framesSinceLoop_ = 0;  ///< output frames since the start or the last loop

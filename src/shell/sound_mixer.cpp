@@ -25,8 +25,10 @@ TWaveMusic::TWaveMusic(std::shared_ptr<const TPcmSound> sound, int sampleRate)
     : voice_(std::move(sound), TLoop::Forever, sampleRate, 100), rate_(sampleRate) {}
 
 void TWaveMusic::Render(IMidiSink*, float* stereo, int frames) {
-  if (stereo != nullptr) voice_.Render(stereo, frames);
-  else voice_.Advance(frames);
+  if (stereo != nullptr)
+    voice_.Render(stereo, frames);
+  else
+    voice_.Advance(frames);
 }
 
 void TWaveMusic::SetTempo(int percent) {
@@ -134,8 +136,8 @@ void TSoundMixer::Collect(TGarbage& garbage) {
     garbage.musics.push_back(std::move(music_));
     musicEnded_ = false;
   }
-  auto finished = std::partition(voices_.begin(), voices_.end(),
-                                 [](const TSoundVoice& v) { return !v.voice.Finished(); });
+  auto finished =
+      std::partition(voices_.begin(), voices_.end(), [](const TSoundVoice& v) { return !v.voice.Finished(); });
   std::move(finished, voices_.end(), std::back_inserter(garbage.voices));
   voices_.erase(finished, voices_.end());
 }
@@ -279,8 +281,8 @@ void TSoundMixer::StopSounds() {
 
 size_t TSoundMixer::SoundsPlaying() {
   std::lock_guard lock(mutex_);
-  return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(),
-                                           [](const TSoundVoice& v) { return !v.voice.Finished(); }));
+  return static_cast<size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [](const TSoundVoice& v) { return !v.voice.Finished(); }));
 }
 
 }  // namespace shell::sound

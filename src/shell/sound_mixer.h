@@ -130,11 +130,11 @@ class TSoundMixer {
   float fadeGain_ = 1.0f;
   float fadeStep_ = 0.0f;
   float fadeTarget_ = 1.0f;
-  int64_t fadeLeft_ = 0;    ///< frames until the fade reaches its target
+  int64_t fadeLeft_ = 0;  ///< frames until the fade reaches its target
   bool stopAfterFade_ = false;
 
   std::vector<TSoundVoice> voices_;
-  std::vector<float> mix_;    ///< one chunk of the mix, stereo
+  std::vector<float> mix_;  ///< one chunk of the mix, stereo
   std::vector<float> musicBuffer_;
 };
 

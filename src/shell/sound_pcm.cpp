@@ -42,7 +42,8 @@ TPcmVoice::TPcmVoice(std::shared_ptr<const TPcmSound> sound, TLoop loop, int out
 void TPcmVoice::SetRate(int outputRate, int tempoPercent) {
   if (outputRate <= 0 || tempoPercent <= 0) return;
   // step = source rate / output rate * tempo / 100, in 32.32 fixed point.
-  unsigned __int128 numerator = static_cast<unsigned __int128>(sound_->rate) * static_cast<unsigned>(tempoPercent) << 32;
+  unsigned __int128 numerator = static_cast<unsigned __int128>(sound_->rate) * static_cast<unsigned>(tempoPercent)
+                                << 32;
   step_ = static_cast<uint64_t>(numerator / (static_cast<unsigned __int128>(outputRate) * 100u));
   if (step_ == 0) step_ = 1;
 }

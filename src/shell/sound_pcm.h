@@ -49,7 +49,7 @@ class TPcmVoice {
 
   std::shared_ptr<const TPcmSound> sound_;
   TLoop loop_;
-  uint64_t length_;    ///< frames in the sound, as 32.32 fixed point
+  uint64_t length_;        ///< frames in the sound, as 32.32 fixed point
   uint64_t position_ = 0;  ///< 32.32 fixed point, in source frames
   uint64_t step_ = 0;      ///< source frames per output frame, 32.32
   bool finished_ = false;

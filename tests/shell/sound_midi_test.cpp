@@ -1,11 +1,12 @@
 // The MIDI file parser and the player's timing, loops and tempo.
+#include "shell/sound_midi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "shell/sound_midi.h"
 #include "sound_test_media.h"
 
 namespace {
@@ -38,7 +39,9 @@ struct Recorder final : IMidiSink {
   int resets = 0, loops = 0;
   std::vector<std::string> sysex;
   void MidiMessage(uint8_t status, uint8_t d1, uint8_t d2) override { items.push_back({frame, status, d1, d2}); }
-  void MidiSysex(const uint8_t* data, size_t size) override { sysex.emplace_back(reinterpret_cast<const char*>(data), size); }
+  void MidiSysex(const uint8_t* data, size_t size) override {
+    sysex.emplace_back(reinterpret_cast<const char*>(data), size);
+  }
   void MidiReset() override { ++resets; }
   void MidiLoop() override {
     ++loops;
@@ -115,8 +118,8 @@ TEST(MidiParse, RefusesWhatIsNoMidiFile) {
 
 TEST(MidiPlayer, SendsEventsAtTheirFrameAndFollowsTempo) {
   // 480 ticks a quarter at 120 bpm: a quarter is 22050 frames at 44.1 kHz.
-  std::string track = Ev(0, {0x90, 60, 100}) + Ev(480, {0x80, 60, 0}) + Tempo(0, 250000) +
-                      Ev(480, {0x90, 62, 100}) + EndOfTrack(480);
+  std::string track =
+      Ev(0, {0x90, 60, 100}) + Ev(480, {0x80, 60, 0}) + Tempo(0, 250000) + Ev(480, {0x90, 62, 100}) + EndOfTrack(480);
   auto song = std::make_shared<TMidiSong>(Parse(MidiFile(0, 480, {track})));
   struct Case {
     int tempo;

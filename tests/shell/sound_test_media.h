@@ -30,8 +30,8 @@ struct WaveFormat {
   int channels = 1;
   int rate = 44100;
   int bits = 16;
-  int blockAlign = 0;      ///< 0: channels * bits / 8
-  std::string extra;       ///< bytes after the 16 standard fmt bytes (cbSize and beyond)
+  int blockAlign = 0;  ///< 0: channels * bits / 8
+  std::string extra;   ///< bytes after the 16 standard fmt bytes (cbSize and beyond)
 };
 
 /// A RIFF WAVE file with the given format and sample bytes.
@@ -98,8 +98,8 @@ inline std::string Ev(uint32_t delta, std::initializer_list<int> bytes) {
   return s;
 }
 inline std::string Tempo(uint32_t delta, uint32_t microsPerQuarter) {
-  return Ev(delta, {0xFF, 0x51, 0x03, static_cast<int>(microsPerQuarter >> 16), static_cast<int>((microsPerQuarter >> 8) & 0xFF),
-                    static_cast<int>(microsPerQuarter & 0xFF)});
+  return Ev(delta, {0xFF, 0x51, 0x03, static_cast<int>(microsPerQuarter >> 16),
+                    static_cast<int>((microsPerQuarter >> 8) & 0xFF), static_cast<int>(microsPerQuarter & 0xFF)});
 }
 inline std::string EndOfTrack(uint32_t delta) { return Ev(delta, {0xFF, 0x2F, 0x00}); }
 
@@ -122,8 +122,9 @@ inline std::string MidiFile(int format, int division, const std::vector<std::str
 /// A one-track song at 120 beats a minute, 480 ticks a beat: a piano note
 /// held for `ticks` ticks, and the track ends there.
 inline std::string OneNoteSong(uint32_t ticks) {
-  return MidiFile(0, 480, {Tempo(0, 500000) + Ev(0, {0xC0, 0}) + Ev(0, {0x90, 60, 100}) + Ev(ticks, {0x80, 60, 0}) +
-                           EndOfTrack(0)});
+  return MidiFile(
+      0, 480,
+      {Tempo(0, 500000) + Ev(0, {0xC0, 0}) + Ev(0, {0x90, 60, 100}) + Ev(ticks, {0x80, 60, 0}) + EndOfTrack(0)});
 }
 
 }  // namespace soundtest

@@ -68,12 +68,22 @@ TEST(WaveDecode, EveryEncodingBecomesSixteenBit) {
       {"mu-law", {7, 1, 8000, 8, 0, {}}, Bytes({0xFF, 0x80, 0x00}), {0, 32124, -32124}, 1, 0},
       // A block of nine samples: the header sample, then nibbles of zero,
       // which at the smallest step add nothing.
-      {"IMA-ADPCM", ima, Bytes({0xE8, 0x03, 0, 0, 0, 0, 0, 0}), {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}, 1, 0},
+      {"IMA-ADPCM",
+       ima,
+       Bytes({0xE8, 0x03, 0, 0, 0, 0, 0, 0}),
+       {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000},
+       1,
+       0},
       // A block of four samples: predictor 0, delta 16, sample1 2000,
       // sample2 1000; the block starts with sample2 then sample1.
       {"MS-ADPCM", ms, Bytes({0, 16, 0, 0xD0, 0x07, 0xE8, 0x03, 0x00}), {1000, 2000}, 1, 0},
       {"stereo", {1, 2, 44100, 16, 0, {}}, Pcm16Bytes({100, -100, 200, -200}), {100, -100, 200, -200}, 2, 0},
-      {"four channels, mixed down to two", {1, 4, 44100, 16, 0, {}}, Pcm16Bytes({0, 0, 0, 0, 0, 0, 0, 0}), {0, 0}, 2, 0},
+      {"four channels, mixed down to two",
+       {1, 4, 44100, 16, 0, {}},
+       Pcm16Bytes({0, 0, 0, 0, 0, 0, 0, 0}),
+       {0, 0},
+       2,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
