@@ -148,6 +148,9 @@ TEST_F(Cadenza, OverlappingSoundsAddUpAndHoldAtTheLimits) {
   CadenzaPlaySoundEx(low.c_str(), 100, 100, 50);
   CadenzaPlaySoundEx(low.c_str(), 100, 100, 50);
   EXPECT_EQ(Left(Pull(10), 5), -32768);
+  // A runaway script cannot pile up sounds without end: the oldest go.
+  for (int i = 0; i < 300; ++i) CadenzaPlaySoundEx(a.c_str(), 1, 100, 50);
+  EXPECT_EQ(CadenzaStatus().soundsPlaying, 256);
   // Stop stops every sound at once.
   CadenzaStopSound();
   EXPECT_TRUE(Silent(Pull(100)));
@@ -439,6 +442,79 @@ TEST_F(Cadenza, HeadlessFramesMixOneSixtiethOfASecondEachAndCanBeKept) {
   std::fill(expected.begin() + 2 * 735 * 2, expected.end(), 0);
   EXPECT_EQ(testsupport::ReadFile(capture), Wave16(expected, 2));
   EXPECT_EQ(headless.FramesMixed(), 3u * 735u);
+}
+
+/// A device that opens at a rate of its own choosing, or not at all.
+class FakeDevice final : public platform::IAudioOutput {
+ public:
+  explicit FakeDevice(int rate, bool opens = true) : rate_(rate), opens_(opens) {}
+  bool Open(int, int, Callback callback) override {
+    if (!opens_) return false;
+    callback_ = std::move(callback);
+    return true;
+  }
+  void Close() override { callback_ = nullptr; }
+  bool IsOpen() const override { return callback_ != nullptr; }
+  int SampleRate() const override { return rate_; }
+  void Lock() override {}
+  void Unlock() override {}
+  std::vector<int16_t> Pull(int frames) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+    if (callback_) callback_(out.data(), frames);
+    return out;
+  }
+
+ private:
+  Callback callback_;
+  int rate_;
+  bool opens_;
+};
+
+TEST(CadenzaDevices, ADeviceAtAnotherRateKeepsPitchAndTempo) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "se.wav", ConstantWave(1000, 500));
+  testsupport::WriteFile(dir.path() / "song.mid", OneNoteSong(1920));
+  std::string se = (dir.path() / "se.wav").string();
+  std::string song = (dir.path() / "song.mid").string();
+  FakeDevice device(48000);
+  CadenzaAttach(&device, nullptr);
+  CadenzaCreate();
+  CadenzaInitMidi();
+  ASSERT_TRUE(CadenzaInitWave());
+  EXPECT_EQ(CadenzaStatus().sampleRate, 48000);
+  // 1000 frames written at 44.1 kHz last 1088.4 frames at 48 kHz.
+  CadenzaPlaySoundEx(se.c_str(), 100, 100, 50);
+  std::vector<int16_t> out = device.Pull(2000);
+  int frames = 0;
+  while (out[2 * static_cast<size_t>(frames)] != 0) ++frames;
+  EXPECT_EQ(frames, 1089);
+  // Half a second is still 480 ticks at 120 beats a minute.
+  CadenzaPlayMusic(song.c_str());
+  device.Pull(24000);
+  EXPECT_EQ(CadenzaGetMidiTick(), 480);
+  CadenzaRelease();
+  CadenzaAttach(nullptr, nullptr);
+}
+
+TEST(CadenzaDevices, NoDeviceMeansOneWarningAndSilence) {
+  std::vector<std::string> warnings;
+  CadenzaSetWarningSink([&](const std::string& line) { warnings.push_back(line); });
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "se.wav", ConstantWave(100, 500));
+  std::string se = (dir.path() / "se.wav").string();
+  FakeDevice device(44100, false);
+  CadenzaAttach(&device, nullptr);
+  CadenzaCreate();
+  EXPECT_FALSE(CadenzaInitWave());
+  EXPECT_FALSE(CadenzaInitWave());
+  EXPECT_TRUE(CadenzaPlaySoundEx(se.c_str(), 100, 100, 50));
+  EXPECT_TRUE(CadenzaReserveSound(se.c_str()));
+  CadenzaTermWave();
+  CadenzaRelease();
+  CadenzaAttach(nullptr, nullptr);
+  CadenzaSetWarningSink(nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("no sound device"), std::string::npos);
 }
 
 }  // namespace
