@@ -29,6 +29,14 @@ TEST(StoryRunProgram, HeadlessRunTakesScreenshotsAndEndsNormally) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST(StoryRunProgram, SavesTheGameStateWhenTheRunEnds) {
+  TempDir game, out;
+  testsupport::WriteMinimalGame(game.path(), "[StoryRun]\nFullPackageFlag=1\n");
+  std::string state = (out.path() / "state.lsd").string();
+  EXPECT_EQ(RunStoryRun("--headless --game " + game.str() + " --frames 22 --save-state " + state), 0);
+  EXPECT_EQ(testsupport::ReadFile(state).substr(0, 12), "\x0BLcfSaveData");
+}
+
 TEST(StoryRunProgram, HelpVersionAndBadOptions) {
   EXPECT_EQ(RunStoryRun("--help"), 0);
   EXPECT_EQ(RunStoryRun("--version"), 0);

@@ -18,6 +18,7 @@
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "shell/input_script.h"
+#include "state/save_data.h"
 
 namespace shell {
 
@@ -105,6 +106,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
     else if (a == "--frames") o.frames = ParseCount(a, value());
     else if (a == "--seed") o.seed = ParseCount(a, value());
     else if (a == "--input") o.inputFile = value();
+    else if (a == "--save-state") o.saveStateFile = value();
     else if (a == "--screenshot") {
       const std::string& v = value();
       size_t colon = v.find(':');
@@ -120,7 +122,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage: storyrun [--game DIR] [--window|--fullscreen] [--headless] [--frames N] [--seed N]\n"
-         "                [--input FILE] [--screenshot N:FILE.png]... [--help] [--version]\n"
+         "                [--input FILE] [--screenshot N:FILE.png]... [--save-state FILE]\n"
+         "                [--help] [--version]\n"
          "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
 }
 
@@ -172,6 +175,8 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
       form.FormShow();
       TRunHooks hooks(options, form, scriptedInput);
       code = form.Run();
+      // The complete game state, in the save-file format, for tools and tests.
+      if (code == 0 && !options.saveStateFile.empty()) state::SaveStateToFile(options.saveStateFile);
     } catch (const std::exception& e) {
       if (form.Title().empty() || !Shell().LumenDraw) {
         platform.messageBox->Show("Storyloom", e.what(), platform::MessageIcon::Error);

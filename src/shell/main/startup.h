@@ -19,6 +19,7 @@ struct TRunOptions {
   std::optional<uint64_t> frames;               ///< end normally after N frame waits
   std::optional<uint64_t> seed;
   std::string inputFile;
+  std::string saveStateFile;                    ///< --save-state: the game state written when the run ends
   std::vector<std::pair<uint64_t, std::string>> screenshots;  ///< frame, PNG path
   bool help = false;
   bool version = false;
