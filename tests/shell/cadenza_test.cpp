@@ -258,6 +258,15 @@ TEST_F(Cadenza, DamagedOrMissingFilesStaySilentWithOneWarning) {
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings[0].find("warning: sound: cannot play music"), std::string::npos) << warnings[0];
   }
+  // The validity checks agree, without a warning.
+  warnings.clear();
+  std::string goodSong = File("good.mid", OneNoteSong(10));
+  for (const Case& c : cases)
+    EXPECT_EQ(CadenzaCheckValidWave(c.path.c_str()) + CadenzaCheckValidMidi(c.path.c_str()), 0);
+  EXPECT_EQ(CadenzaCheckValidWave((dir.path() / "ok.wav").c_str()), 1);
+  EXPECT_EQ(CadenzaCheckValidMidi(goodSong.c_str()), 1);
+  EXPECT_EQ(CadenzaCheckValidMidi((dir.path() / "ok.wav").c_str()), 0);
+  EXPECT_TRUE(warnings.empty());
   // The sound that did load is untouched by all this.
   EXPECT_EQ(Left(Pull(10), 5), 5000);
   // An empty name is no file: silence, no warning.
