@@ -51,6 +51,13 @@ std::string MsAdpcmExtra(int samplesPerBlock) {
 TEST(WaveDecode, EveryEncodingBecomesSixteenBit) {
   WaveFormat ima{0x11, 1, 22050, 4, 8, std::string("\x02\x00\x09\x00", 4)};
   WaveFormat ms{2, 1, 22050, 4, 8, MsAdpcmExtra(4)};
+  // The extensible header naming 24-bit PCM as its sub-format.
+  std::string extensible;
+  Le16(extensible, 22);
+  Le16(extensible, 24);
+  Le32(extensible, 0x3);
+  extensible += std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+  WaveFormat ext{0xFFFE, 2, 96000, 24, 0, extensible};
   struct Case {
     const char* what;
     WaveFormat format;
@@ -77,6 +84,7 @@ TEST(WaveDecode, EveryEncodingBecomesSixteenBit) {
       // A block of four samples: predictor 0, delta 16, sample1 2000,
       // sample2 1000; the block starts with sample2 then sample1.
       {"MS-ADPCM", ms, Bytes({0, 16, 0, 0xD0, 0x07, 0xE8, 0x03, 0x00}), {1000, 2000}, 1, 0},
+      {"extensible 24-bit", ext, Bytes({0, 0, 0x40, 0, 0, 0xC0}), {16384, -16384}, 2, 0},
       {"stereo", {1, 2, 44100, 16, 0, {}}, Pcm16Bytes({100, -100, 200, -200}), {100, -100, 200, -200}, 2, 0},
       {"four channels, mixed down to two",
        {1, 4, 44100, 16, 0, {}},
