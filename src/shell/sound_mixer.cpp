@@ -136,10 +136,17 @@ void TSoundMixer::Collect(TGarbage& garbage) {
     garbage.musics.push_back(std::move(music_));
     musicEnded_ = false;
   }
-  auto finished =
-      std::partition(voices_.begin(), voices_.end(), [](const TSoundVoice& v) { return !v.voice.Finished(); });
-  std::move(finished, voices_.end(), std::back_inserter(garbage.voices));
-  voices_.erase(finished, voices_.end());
+  // Finished voices go; the others keep their order (oldest first).
+  size_t kept = 0;
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    if (voices_[i].voice.Finished()) {
+      garbage.voices.push_back(std::move(voices_[i]));
+    } else {
+      if (kept != i) voices_[kept] = std::move(voices_[i]);
+      ++kept;
+    }
+  }
+  voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
 }
 
 int TSoundMixer::SampleRate() {
