@@ -1,0 +1,215 @@
+"""Character sets (288x256): eight characters, three walking patterns in four directions each.
+
+Frames are 24x32; direction rows from the top are up, right, down, left, and
+pattern 1 is the standing pose between the two steps.
+"""
+
+from pixart import Canvas, CLEAR, hexrgb as H, mix
+from palette import *
+
+HAIR = {
+    "brown": [H("#3a2214"), H("#6a4024"), H("#9a6436")],
+    "blond": [H("#a07820"), H("#d8b040"), H("#f4e08a")],
+    "black": [H("#181420"), H("#2e2a40"), H("#4a4866")],
+    "grey": [H("#6a6a78"), H("#a8a8b4"), H("#dcdce4")],
+    "red": [H("#6a1c14"), H("#b03c24"), H("#e06c40")],
+}
+CLOTH = {
+    "blue": [H("#1e2c60"), H("#304c98"), H("#4c74c8")],
+    "red": [H("#5c1820"), H("#a02c30"), H("#d85448")],
+    "green": [H("#1c4024"), H("#2e6a38"), H("#4c9a50")],
+    "purple": [H("#321e4c"), H("#563480"), H("#8058b0")],
+    "brown": [H("#3a2414"), H("#6a4426"), H("#946840")],
+    "white": [H("#8a8a98"), H("#c4c4d0"), H("#f0f0f4")],
+    "yellow": [H("#7a5a14"), H("#c0962c"), H("#ecc860")],
+    "teal": [H("#10403c"), H("#1e6a62"), H("#3c9a8a")],
+    "grey": [H("#2e2e3a"), H("#4c4c5c"), H("#72728a")],
+}
+METAL = [H("#3c3c48"), H("#8a8a9c"), H("#d4d4e0")]
+
+
+def draw_frame(c, ox, oy, d, p, look):
+    """One 24x32 frame at (ox, oy); d: 0 up, 1 right, 2 down, 3 left (mirror of right)."""
+    f = Canvas(24, 32)
+    mirrored = d == 3
+    if mirrored:
+        d = 1
+    skin = look.get("skin", SKIN)
+    hair = HAIR[look["hair"]]
+    top = CLOTH[look["top"]]
+    legs = CLOTH[look.get("legs", "brown")]
+    step = (-1, 0, 1)[p]          # which leg is forward
+    bob = 0 if p == 1 else 1      # the body dips on a step
+    side = d in (1, 3)
+    by = 16 + bob                 # top of the body
+    hy = 11 + bob                 # centre of the head
+    # Legs and feet.
+    if side:
+        for lx, fwd in ((10, step), (13, -step)):
+            x = lx + fwd * 2
+            f.rect(x, by + 8, 3, 5 - bob, legs[1])
+            f.rect(x, 29, 4, 2, WOOD[0])
+    else:
+        for lx, lift in ((8, step == -1), (13, step == 1)):
+            f.rect(lx, by + 8, 3, 6 - bob - (1 if lift else 0), legs[1])
+            f.vline(lx + 2, by + 8, 28, legs[0])
+            f.rect(lx, 29 - (1 if lift else 0), 3, 2, WOOD[0])
+    # Body, with a skirt or a long coat when asked.
+    if look.get("dress"):
+        for y in range(by, 29):
+            half = 4 + (y - by) * 0.45
+            for x in range(24):
+                if abs(x + 0.5 - 12) <= half:
+                    t = (x + 0.5 - 12) / half
+                    f.set(x, y, top[2] if t < -0.45 else top[1] if t < 0.5 else top[0])
+    else:
+        f.rect(7, by, 10, 9, top[1])
+        f.vline(7, by, by + 8, top[2])
+        f.vline(16, by, by + 8, top[0])
+        f.hline(7, 16, by + 8, top[0])
+        if look.get("belt", True):
+            f.hline(7, 16, by + 6, WOOD[1])
+            if not side and d == 2:
+                f.set(11, by + 6, FLOWER_Y[1])
+    if look.get("apron") and d != 0:
+        ap = CLOTH["white"]
+        f.rect(9 if not side else (10 if d == 1 else 9), by + 2, 6 if not side else 5, 9, ap[2])
+        f.hline(9, 14, by + 10, ap[1])
+    # Arms swing against the legs.
+    if side:
+        ax = 11 - step * 2 if d == 1 else 11 + step * 2
+        f.rect(ax, by + 1, 3, 6, top[0])
+        f.rect(ax, by + 7, 3, 2, skin[1])
+    else:
+        for axx, sw in ((5, step), (17, -step)):
+            f.rect(axx, by + 1 + max(0, sw), 2, 6, top[2] if axx == 5 else top[0])
+            f.rect(axx, by + 7 + max(0, sw), 2, 2, skin[1])
+    if look.get("cape") and d != 2:
+        cape = CLOTH[look["cape"]]
+        if d == 0:
+            f.rect(6, by, 12, 12, cape[1])
+            f.vline(6, by, by + 11, cape[2])
+            f.vline(17, by, by + 11, cape[0])
+            f.hline(6, 17, by + 11, cape[0])
+        else:
+            cx = 7 if d == 1 else 14
+            f.rect(cx, by, 4, 11, cape[1])
+    if look.get("cape") and d == 2:
+        cape = CLOTH[look["cape"]]
+        f.vline(6, by, by + 9, cape[0])
+        f.vline(17, by, by + 9, cape[0])
+    # Head.
+    f.ellipse(12, hy, 6.5, 6, skin[1])
+    f.ellipse(11, hy - 1, 5, 4.5, skin[2])
+    if side:
+        f.set(17 if d == 1 else 6, hy + 1, skin[1])
+    # Hair.
+    style = look.get("style", "short")
+    if d == 0:
+        f.ellipse(12, hy - 0.5, 6.5, 6.2, hair[1])
+        f.ellipse(11, hy - 2, 4.5, 3, hair[2])
+        if style == "long":
+            f.rect(6, hy, 12, 9, hair[1])
+            f.vline(6, hy, hy + 8, hair[0])
+        if style == "tail":
+            f.rect(11, hy + 4, 3, 6, hair[1])
+    else:
+        f.ellipse(12, hy - 3, 6.5, 4, hair[1])
+        f.ellipse(11, hy - 4, 4.5, 2.2, hair[2])
+        if side:
+            back = 7 if d == 1 else 16
+            f.rect(min(back, back - 1), hy - 3, 3, 6 if style != "long" else 10, hair[1])
+            f.set(back, hy + 3, hair[0])
+            fx = 17 if d == 1 else 6
+            f.set(fx, hy - 1, hair[1])
+        else:
+            f.rect(6, hy - 3, 2, 6 if style != "long" else 11, hair[1])
+            f.rect(16, hy - 3, 2, 6 if style != "long" else 11, hair[0])
+            for x in range(8, 16, 3):
+                f.set(x, hy - 1, hair[1])
+        if style == "tail" and side:
+            tx = 5 if d == 1 else 17
+            f.rect(tx, hy - 1, 2, 6, hair[1])
+    if look.get("bald") and d != 0:
+        f.ellipse(12, hy - 3, 5, 3, skin[2])
+        f.ellipse(12, hy - 3, 3, 1.5, skin[2])
+    if look.get("hat"):
+        hat = CLOTH[look["hat"]] if look["hat"] in CLOTH else METAL
+        f.ellipse(12, hy - 4, 8, 2.2, hat[0])
+        f.ellipse(12, hy - 6, 5, 3, hat[1])
+        f.ellipse(11, hy - 7, 2.5, 1.4, hat[2])
+    if look.get("helmet"):
+        f.ellipse(12, hy - 2, 7, 5, METAL[1])
+        f.ellipse(10, hy - 4, 3, 2, METAL[2])
+        f.hline(5, 18, hy + 1, METAL[0])
+    # Face.
+    eye = INK
+    if d == 2:
+        f.vline(9, hy + 1, hy + 2, eye)
+        f.vline(14, hy + 1, hy + 2, eye)
+        f.set(8, hy + 3, skin[0] if look.get("blush") is None else FLOWER_R[2])
+        f.set(15, hy + 3, skin[0] if look.get("blush") is None else FLOWER_R[2])
+        if look.get("beard"):
+            f.rect(9, hy + 3, 6, 3, HAIR[look["beard"]][2])
+    elif side:
+        ex = 15 if d == 1 else 8
+        f.vline(ex, hy + 1, hy + 2, eye)
+        if look.get("beard"):
+            bx = 13 if d == 1 else 7
+            f.rect(bx, hy + 3, 4, 3, HAIR[look["beard"]][2])
+    if look.get("staff"):
+        sx = 19 if d != 3 else 4
+        if d in (1, 3):
+            sx = 16 if d == 1 else 7
+        f.vline(sx, by - 6, 29, WOOD[2])
+        f.set(sx, by - 7, FLOWER_P[1])
+    if look.get("sword") and d == 0:
+        f.vline(15, by - 2, by + 8, METAL[1])
+        f.hline(14, 16, by + 1, WOOD[3])
+    f.outline(INK)
+    if mirrored:
+        c.blit(f, ox, oy, mirror=True)
+    else:
+        c.blit(f, ox, oy)
+
+
+def charset(looks):
+    c = Canvas(288, 256)
+    for i, look in enumerate(looks):
+        if look is None:
+            continue
+        cx, cy = (i % 4) * 72, (i // 4) * 128
+        for d in range(4):
+            src_d = 1 if d == 3 else d
+            for p in range(3):
+                if d == 3:
+                    # The left-facing frames are the right-facing ones reversed.
+                    draw_frame(c, cx + p * 24, cy + d * 32, 3, p, look)
+                else:
+                    draw_frame(c, cx + p * 24, cy + d * 32, src_d, p, look)
+    return c
+
+
+HERO = [
+    {"hair": "brown", "top": "blue", "legs": "brown", "cape": "red", "sword": True},          # the hero
+    {"hair": "red", "top": "green", "legs": "brown", "style": "tail", "dress": False},        # a friend
+    {"hair": "blond", "top": "purple", "legs": "purple", "style": "long", "dress": True, "staff": True},
+    {"hair": "black", "top": "grey", "legs": "grey", "helmet": True},
+    None, None, None, None,
+]
+
+PEOPLE = [
+    {"hair": "grey", "top": "brown", "legs": "brown", "beard": "grey", "bald": True},            # elder
+    {"hair": "brown", "top": "red", "legs": "red", "style": "long", "dress": True, "apron": True},  # innkeeper
+    {"hair": "blond", "top": "teal", "legs": "brown"},                                         # boy
+    {"hair": "black", "top": "yellow", "legs": "yellow", "style": "tail", "dress": True},      # girl
+    {"hair": "brown", "top": "green", "legs": "brown", "hat": "yellow", "beard": "brown"},     # farmer
+    {"hair": "grey", "top": "purple", "legs": "purple", "style": "long", "dress": True, "staff": True},  # old woman
+    {"hair": "black", "top": "grey", "legs": "grey", "helmet": True, "cape": "blue"},          # guard
+    {"hair": "red", "top": "white", "legs": "blue", "apron": True},                           # merchant
+]
+
+PICTURES = {
+    "CharSet/Hero": lambda: charset(HERO),
+    "CharSet/People": lambda: charset(PEOPLE),
+}

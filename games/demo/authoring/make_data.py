@@ -1,0 +1,317 @@
+"""Writes the demo's database, map tree and maps as lcftool JSON: python3 make_data.py"""
+
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "data")
+sys.path.insert(0, HERE)
+
+import chipset  # noqa: E402
+import mapkit  # noqa: E402
+from mapkit import MapGrid  # noqa: E402
+from pixart import hash01  # noqa: E402
+
+FIELD, VILLAGE = 1, 2
+
+# ---------------------------------------------------------------- events
+
+
+def say(*lines):
+    script = [{"code": 10110, "text": lines[0], "operands": [0]}]
+    for line in lines[1:]:
+        script.append({"code": 20110, "text": line, "operands": [0]})
+    return script
+
+
+def person(eid, name, sheet, index, x, y, lines, move=0, direction=2):
+    page = {"id": 1, "character_name": sheet, "character_index": index, "character_direction": direction,
+            "move_type": move, "move_frequency": 2, "trigger": 0, "layer": 1, "animation_type": 0,
+            "script": say(*lines) + [{"code": 0}]}
+    return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
+
+
+def doorway(eid, name, x, y, to_map, tx, ty, facing):
+    page = {"id": 1, "trigger": 1, "layer": 0,
+            "script": [{"code": 10810, "operands": [to_map, tx, ty, facing]}, {"code": 0}]}
+    return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
+
+
+# ---------------------------------------------------------------- the village
+
+def village():
+    m = MapGrid(32, 24)
+    m.fill(0, 0, 32, 2, "T")
+    m.fill(0, 0, 2, 24, "T")
+    m.fill(30, 0, 2, 24, "T")
+    m.fill(0, 22, 32, 2, "T")
+    for x in range(2, 30):              # a ragged tree line
+        if hash01(x, 0, 5) > 0.6:
+            m.t[2][x] = "T"
+        if hash01(x, 1, 5) > 0.65:
+            m.t[21][x] = "T"
+    m.fill(2, 8, 7, 3, "m")             # flower meadow by the inn
+    m.fill(11, 9, 10, 8, "c")           # the plaza
+    m.fill(14, 17, 4, 7, "p")           # the road to the gate
+    m.fill(5, 7, 1, 6, "p")
+    m.fill(5, 12, 6, 1, "p")
+    m.fill(12, 6, 1, 3, "p")
+    m.fill(24, 7, 1, 6, "p")
+    m.fill(21, 12, 4, 1, "p")
+    m.fill(5, 19, 9, 1, "p")
+    m.fill(5, 18, 1, 1, "p")
+    m.fill(18, 19, 7, 1, "p")
+    m.fill(24, 18, 1, 1, "p")
+    m.fill(2, 20, 7, 2, "f")            # a vegetable field
+    m.fill(26, 9, 4, 4, "~")            # the pond
+    m.t[9][26] = "."
+    m.t[12][29] = "."
+    m.t[13][16] = "^"
+    m.t[13][14] = "^"
+    for x, y in ((3, 13), (8, 14), (27, 20), (20, 6), (9, 7)):
+        m.t[y][x] = "%"
+    m.house(3, 3, 5, "red", 2, windows=(1, 3))       # the inn
+    m.house(10, 2, 4, "blue", 1, windows=(2,))
+    m.house(22, 3, 5, "red", 2, windows=(1, 3))      # the shop
+    m.house(3, 14, 4, "blue", 2, windows=(1,))
+    m.house(22, 14, 5, "red", 2, windows=(1, 3))     # the elder's house
+    m.fountain(14, 10)
+    objects = {
+        "L": [(11, 10), (20, 10), (11, 16), (20, 16)],
+        "K": [(17, 9), (18, 9)],
+        "O": [(9, 5)], "B": [(8, 6), (2, 6)], "C": [(27, 6), (27, 5)], "j": [(21, 6), (9, 17)],
+        "t": [(9, 3), (20, 3), (28, 8), (2, 12), (9, 13), (28, 15), (19, 21), (11, 21), (28, 19)],
+        "u": [(2, 4), (8, 3), (14, 3), (21, 15), (27, 16)],
+        "R": [(3, 9), (7, 10)], "Y": [(6, 8), (2, 10)], "g": [(10, 8), (21, 8), (25, 20), (13, 20), (8, 12)],
+        "N": [(18, 20)], "H": [(9, 20)], "E": [(13, 8), (26, 13)], "F": [(4, 7), (23, 7), (23, 19)],
+        "l": [(27, 10), (28, 11)], "q": [(29, 10)], "i": [(2, 19), (8, 19)], "-": [(3, 19), (4, 19), (6, 19), (7, 19)],
+        "A": [(15, 8)], "M": [(2, 16)], "S": [(29, 21)],
+    }
+    for ch, spots in objects.items():
+        for x, y in spots:
+            m.put(x, y, ch)
+    events = [
+        person(1, "長老", "People", 0, 24, 20, ["わしはこの村の長老じゃ。", "ゆっくりしていきなされ。"]),
+        person(2, "宿屋の娘", "People", 1, 6, 8, ["ようこそ、旅の宿『つむぎ亭』へ！"]),
+        person(3, "少年", "People", 2, 14, 18, ["南の門を出ると、広い野原があるんだ！"], move=1),
+        person(4, "少女", "People", 3, 19, 14, ["噴水の水はね、湖から引いているのよ。"], move=1),
+        person(5, "農夫", "People", 4, 6, 21, ["今年のカブはよく育ったなあ。"], move=1),
+        person(6, "おばあさん", "People", 5, 9, 11, ["森の奥には古い言い伝えがあるんだよ。"]),
+        person(7, "門番", "People", 6, 13, 21, ["外は魔物が出るかもしれん。気をつけてな。"], direction=1),
+        person(8, "商人", "People", 7, 17, 8, ["いらっしゃい！……と言いたいが、", "品物はまだ届いていないんだ。"]),
+        doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
+        doorway(10, "村の出口", 16, 23, FIELD, 24, 21, 2),
+    ]
+    return m, events
+
+
+# ---------------------------------------------------------------- the field
+
+def blob(m, cx, cy, rx, ry, letter):
+    for y in range(int(cy - ry - 1), int(cy + ry + 2)):
+        for x in range(int(cx - rx - 1), int(cx + rx + 2)):
+            if ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 < 1.0 + 0.25 * math.sin(x * 2.1 + y * 1.3):
+                if 0 <= x < m.w and 0 <= y < m.h and m.t[y][x] == ".":
+                    m.t[y][x] = letter
+
+
+def field():
+    m = MapGrid(48, 36)
+    for y in range(36):
+        for x in range(48):
+            north = 4 + 2 * math.sin(x / 4.0) + 1.5 * math.sin(x / 1.7 + 2)
+            west = 4 + 2 * math.sin(y / 3.5 + 1) + 1.2 * math.sin(y / 1.9)
+            south = 33 + 1.2 * math.sin(x / 3.0)
+            if y < north or x < west or y > south or (x > 44 and y > 26):
+                m.t[y][x] = "T"
+    # The lake with a deep middle, a sandy west shore and a river from the north forest.
+    for y in range(36):
+        for x in range(48):
+            d = ((x - 39) / 7.5) ** 2 + ((y - 22) / 6.5) ** 2 + 0.08 * math.sin(x * 1.3 + y)
+            if d < 1.0:
+                m.t[y][x] = "~"
+            if d < 0.35:
+                m.t[y][x] = "D"
+            elif 1.0 <= d < 1.6 and x < 39:
+                m.t[y][x] = "s"
+    m.fill(38, 0, 2, 17, "~")
+    m.fill(38, 8, 2, 1, "=")
+    # Paths: village gate south to the crossroads, east to the bridge, west into the woods.
+    m.fill(23, 21, 2, 3, "p")
+    m.fill(12, 23, 20, 2, "p")
+    m.fill(30, 8, 2, 16, "p")
+    m.fill(32, 8, 6, 2, "p")
+    m.fill(40, 8, 4, 2, "p")
+    m.fill(12, 16, 2, 7, "p")
+    # Meadows, long grass, a field of crops and rocky ground.
+    blob(m, 17, 29, 5, 2.5, ",")
+    blob(m, 9, 19, 2.5, 3.5, ",")
+    m.fill(8, 9, 6, 4, "m")
+    m.fill(25, 26, 5, 4, "f")
+    m.fill(38, 30, 5, 3, "r")
+    blob(m, 22, 6, 3.5, 2, ",")
+    # The village seen from outside: a hedge ring with its roofs showing.
+    m.fill(18, 12, 12, 9, "h")
+    m.fill(19, 13, 10, 7, ".")
+    m.fill(23, 20, 2, 1, "p")
+    m.fill(23, 17, 2, 3, "p")
+    m.house(19, 13, 4, "red", 1, windows=(2,))
+    m.house(25, 13, 4, "blue", 2, windows=(1,))
+    m.fill(21, 17, 6, 2, "c")
+    objects = {
+        "P": [(8, 15), (6, 20), (7, 27), (15, 6), (27, 7), (40, 6), (44, 12), (9, 31), (33, 31), (43, 25)],
+        "t": [(10, 13), (16, 20), (14, 9), (27, 9), (44, 16), (20, 31), (29, 29), (6, 12), (40, 12)],
+        "u": [(17, 11), (30, 11), (10, 25), (28, 25), (42, 28)],
+        "R": [(9, 10), (12, 11)], "Y": [(10, 12), (13, 9)], "g": [(20, 25), (16, 14), (26, 33), (41, 14)],
+        "o": [(39, 31), (41, 30), (27, 5)], "S": [(18, 8)], "M": [(9, 22), (11, 29)], "N": [(22, 23)],
+        "l": [(38, 18), (35, 24), (42, 25)], "q": [(33, 19), (34, 27), (45, 21)], "H": [(26, 25)],
+        "L": [(22, 21), (25, 21)],
+    }
+    for ch, spots in objects.items():
+        for x, y in spots:
+            if ch not in "lq" and m.t[y][x] in "Tdh~D":
+                continue  # the ground changed under it; leave it out
+            m.put(x, y, ch)
+    events = [
+        doorway(1, "村の入口", 23, 20, VILLAGE, 15, 22, 0),
+        doorway(2, "村の入口", 24, 20, VILLAGE, 16, 22, 0),
+        person(3, "旅人", "Hero", 1, 29, 21, ["この湖はいつ見てもきれいだね。", "北の橋を渡ると、森の向こうへ行けるよ。"], move=1),
+        person(4, "きこり", "People", 4, 13, 14, ["森の木は切りすぎないようにしているんだ。"]),
+    ]
+    return m, events
+
+
+def map_json(grid, events, chipset_id=1):
+    return {"format": "LcfMapUnit", "chipset": chipset_id, "width": grid.w, "height": grid.h,
+            "lower_layer": grid.lower(), "upper_layer": grid.upper(), "events": events}
+
+
+# ---------------------------------------------------------------- database
+
+VOCABULARY = {
+    "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_success": "うまく逃げきった！",
+    "escape_failure": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
+    "exp_received": "の経験値を得た。", "gold_received_a": "", "gold_received_b": "を手に入れた。",
+    "item_received": "を拾った。", "attacking": "の攻撃！", "enemy_critical": "会心の一撃！",
+    "actor_critical": "痛恨の一撃！", "defending": "は身を守っている。", "observing": "は様子を見ている。",
+    "focus": "は力をためている。", "autodestruction": "は自爆した！", "enemy_escape": "は逃げ出した。",
+    "enemy_transform": "は姿を変えた！", "enemy_damaged": "のダメージを与えた！", "enemy_undamaged": "にダメージを与えられない！",
+    "actor_damaged": "のダメージを受けた！", "actor_undamaged": "はダメージを受けない！",
+    "skill_failure_a": "には効かなかった。", "skill_failure_b": "には効かなかった。", "skill_failure_c": "には効かなかった。",
+    "dodge": "はひらりとかわした！", "use_item": "を使った。", "hp_recovery": "回復した。",
+    "parameter_increase": "上がった。", "parameter_decrease": "下がった。", "enemy_hp_absorbed": "を奪われた！",
+    "actor_hp_absorbed": "を奪った！", "resistance_increase": "の耐性が上がった。", "resistance_decrease": "の耐性が下がった。",
+    "level_up": "に上がった！", "skill_learned": "を覚えた！",
+    "possessed_items": "持ち物", "equipped_items": "装備中", "gold": "G",
+    "battle_fight": "戦う", "battle_auto": "おまかせ", "battle_escape": "逃げる",
+    "command_attack": "攻撃", "command_defend": "防御", "command_item": "道具", "command_skill": "特技",
+    "menu_equipment": "装備", "menu_save": "記録", "menu_quit": "やめる",
+    "new_game": "はじめから", "load_game": "つづきから", "exit_game": "おわる",
+    "level": "レベル", "health_points": "ＨＰ", "spirit_points": "ＳＰ", "normal_status": "正常",
+    "exp_short": "Ｅ", "lvl_short": "Ｌ", "hp_short": "Ｈ", "sp_short": "Ｓ", "sp_cost": "消費ＳＰ",
+    "attack": "攻撃力", "defense": "防御力", "spirit": "精神力", "agility": "すばやさ",
+    "weapon": "武器", "shield": "盾", "armor": "鎧", "helmet": "兜", "accessory": "装飾品",
+    "save_game_message": "どこに記録しますか？", "load_game_message": "どの記録から始めますか？", "file": "記録",
+    "exit_game_message": "ゲームを終了しますか？", "yes": "はい", "no": "いいえ",
+}
+for i, base in enumerate(("shop0", "shop1", "shop2")):
+    VOCABULARY.update({
+        base + "_greeting": ("いらっしゃいませ！", "武器と防具の店へようこそ。", "よろず屋へようこそ。")[i],
+        base + "_regreeting": "ほかにご用はありますか？", base + "_buy": "買う", base + "_sell": "売る",
+        base + "_leave": "やめる", base + "_buy_select": "何をお求めですか？", base + "_buy_number": "いくつお求めですか？",
+        base + "_purchased": "毎度ありがとうございます！", base + "_sell_select": "何をお売りになりますか？",
+        base + "_sell_number": "いくつお売りになりますか？", base + "_sold": "たしかに買い取りました。",
+    })
+for base in ("inn0", "inn1"):
+    VOCABULARY.update({
+        base + "_greeting_1": "一晩", base + "_greeting_2": "でございます。",
+        base + "_greeting_3": "お泊まりになりますか？", base + "_stay": "泊まる", base + "_cancel": "泊まらない",
+    })
+
+
+def sound(name, volume=100):
+    return {"name": name, "volume": volume}
+
+
+def database():
+    lower_terrain = [1] * 162
+    lower_pass = [15] * 162
+    # Water: the two shallow kinds and the deep kind cannot be walked.
+    for i in range(3):
+        lower_terrain[i] = 5 if i < 2 else 6
+        lower_pass[i] = 0
+    lower_terrain[3], lower_terrain[4], lower_terrain[5] = 5, 2, 7
+    lower_pass[3], lower_pass[5] = 0, 0
+    # Auto-tiles in the order the chipset draws them.
+    auto = [(1, 15), (2, 15), (4, 15), (3, 0), (2, 15), (7, 15), (1, 15), (3, 0), (1, 15), (2, 15), (8, 15), (1, 15)]
+    for k, (terrain, passable) in enumerate(auto):
+        lower_terrain[6 + k], lower_pass[6 + k] = terrain, passable
+    for k, (name, terrain, passable) in chipset.LOWER.items():
+        lower_terrain[18 + k], lower_pass[18 + k] = terrain, passable
+    upper_pass = [15] * 144
+    for k, (name, passable) in chipset.UPPER.items():
+        upper_pass[k] = passable
+    return {
+        "format": "LcfDataBase",
+        "actors": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "character_name": "Hero", "character_index": 0,
+                    "initial_level": 1, "final_level": 50}],
+        "terrains": [
+            {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "bush_depth": 1},
+            {"id": 3, "name": "森"}, {"id": 4, "name": "砂浜"}, {"id": 5, "name": "浅瀬"},
+            {"id": 6, "name": "深い水"}, {"id": 7, "name": "石畳"}, {"id": 8, "name": "床"},
+        ],
+        "chipsets": [{"id": 1, "name": "村と野原", "chipset_name": "Village", "terrain_data": lower_terrain,
+                      "passable_data_lower": lower_pass, "passable_data_upper": upper_pass,
+                      "animation_type": 0, "animation_speed": 0}],
+        "vocabulary": VOCABULARY,
+        "system": {
+            "title_name": "Title", "gameover_name": "GameOver", "system_name": "System", "party": [1],
+            "title_music": {"name": "Title", "volume": 90},
+            "gameover_music": {"name": "(OFF)"},
+            "cursor_se": sound("Cursor", 80), "decision_se": sound("Decision", 80),
+            "cancel_se": sound("Cancel", 80), "buzzer_se": sound("Buzzer", 80),
+        },
+        "switches": [{"id": 1, "name": "長老と話した"}],
+        "variables": [{"id": 1, "name": "歩いた数"}],
+    }
+
+
+def maptree():
+    return {
+        "format": "LcfMapTree",
+        "maps": [
+            {"id": 0, "name": "ストーリールーム デモ"},
+            {"id": FIELD, "name": "はじまりの野原", "parent": 0, "type": 1, "music_type": 2,
+             "music": {"name": "Field", "volume": 90}, "teleport": 1, "escape": 1, "save": 1},
+            {"id": VILLAGE, "name": "つむぎの村", "parent": FIELD, "type": 1, "music_type": 2,
+             "music": {"name": "Village", "volume": 90}},
+        ],
+        "order": [0, FIELD, VILLAGE],
+        "start": {"party_map": VILLAGE, "party_x": 15, "party_y": 15},
+    }
+
+
+def write(name, doc):
+    path = os.path.join(DATA, name)
+    os.makedirs(DATA, exist_ok=True)
+    text = json.dumps(doc, ensure_ascii=False, indent=1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    print(path)
+
+
+def main():
+    chipset.build()
+    write("database.json", database())
+    write("maptree.json", maptree())
+    v, ve = village()
+    f, fe = field()
+    write("map0001.json", map_json(f, fe))
+    write("map0002.json", map_json(v, ve))
+    return {FIELD: f, VILLAGE: v}
+
+
+if __name__ == "__main__":
+    main()
