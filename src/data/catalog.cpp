@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <typeindex>
+#include <unordered_map>
 
 namespace data {
 
@@ -145,10 +147,30 @@ bool Suppressed(const TCatalogVarData& v) {
 
 }  // namespace
 
+namespace {
+
+/// The chunk ids 1..999 a record class's field table knows, found once per
+/// class: saving asks only those instead of all 999.
+const std::vector<uint16_t>& KnownIds(TCatalogBaseItem& record) {
+  thread_local std::unordered_map<std::type_index, std::vector<uint16_t>> cache;
+  auto [it, fresh] = cache.try_emplace(std::type_index(typeid(record)));
+  if (fresh) {
+    TCatalogVarData v;
+    for (int id = 1; id <= 999; ++id) {
+      v.Reset();
+      record.GetVarData(id, v, true);
+      if (v.Kind != TCatalogVarData::vkNone) it->second.push_back(static_cast<uint16_t>(id));
+    }
+  }
+  return it->second;
+}
+
+}  // namespace
+
 void TCatalogBaseItem::SaveChunks(TMemoryStream& s, TChunkRun run) {
   TCatalogVarData v;
   TMemoryStream scratch;
-  for (int id = 1; id <= 999; ++id) {
+  for (int id : KnownIds(*this)) {
     v.Reset();
     GetVarData(id, v, false);
     if (v.Kind == TCatalogVarData::vkNone || Suppressed(v)) continue;

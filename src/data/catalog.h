@@ -10,7 +10,9 @@
 //  - derive from TCatalogBaseItem (a record) or TCatalogItem (a list element
 //    with ID and name); create nested lists and records in the constructor,
 //    then call Clear();
-//  - implement GetVarData with one Define... per chunk id, giving each field
+//  - implement GetVarData with one Define... per chunk id (the same ids
+//    whatever the record holds; saving may answer kind 8 to leave one out),
+//    giving each field
 //    a readable snake_case name (the JSON key lcftool uses), and the block
 //    view and count partner where a block has them;
 //  - put its fields' defaults in Clear(); override Loaded() for fix-ups that
