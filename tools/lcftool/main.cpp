@@ -6,6 +6,12 @@
 //   lcftool check FILE             load a file through the game's own loader
 //
 // pack(dump(f)) gives f back byte for byte for every file our writer made.
+//
+// The database, map tree and map are known to the data library. A file kind
+// defined elsewhere (the save file of the game state) is added by linking its
+// library here and calling its registration (data::RegisterFileKind with the
+// kind's header and parts) at the start of main; dump, pack and the JSON
+// form then follow from its records' field tables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
