@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "gfx/board.h"
 #include "gfx/clip.h"
 #include "gfx/sheet.h"
@@ -80,6 +84,66 @@ void DrawOpaqueRun(uint16_t* out, const uint8_t* in, int n, const uint16_t* pal,
     if (!transparent || in[i] != 0) out[i] = pal[in[i]];
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define STORYLOOM_GFX_AVX2 1
+
+/// True when the processor can run the AVX2 runs below.
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+/// The display palette widened to 32 bits, as the gather instruction reads it.
+struct TWidePalette {
+  alignas(32) uint32_t Entries[256];
+  explicit TWidePalette(const uint16_t* pal) {
+    for (int i = 0; i < 256; ++i) Entries[i] = pal[i];
+  }
+};
+
+/// Sixteen pixels at a time: two gathers of eight palette entries, packed back to 16 bits;
+/// index 0 kept out by a blend with the board when transparent, and the opacity blend done
+/// per colour field in 16-bit lanes. The last few pixels of a row go the scalar way.
+__attribute__((target("avx2"))) int DrawRunAvx2(uint16_t* out, const uint8_t* in, int n,
+                                                const TWidePalette& wide, bool transparent,
+                                                uint32_t weight) {
+  const int* table = reinterpret_cast<const int*>(wide.Entries);
+  const bool opaque = weight >= 256;
+  const __m256i h = _mm256_set1_epi16(int16_t(weight)), k = _mm256_set1_epi16(int16_t(257 - weight));
+  const __m256i mask5 = _mm256_set1_epi16(31), mask6 = _mm256_set1_epi16(63);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i zero = _mm_cmpeq_epi8(idx, _mm_setzero_si128());
+    const int zeroBits = transparent ? _mm_movemask_epi8(zero) : 0;
+    if (zeroBits == 0xFFFF) continue;
+    const __m256i a = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(idx), 4);
+    const __m256i b = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(idx, 8)), 4);
+    __m256i pixels = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+    __m256i* dst = reinterpret_cast<__m256i*>(out + i);
+    if (!opaque || zeroBits != 0) {
+      const __m256i under = _mm256_loadu_si256(dst);
+      if (!opaque) {
+        const __m256i r = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(h, _mm256_srli_epi16(pixels, 11)),
+                             _mm256_mullo_epi16(k, _mm256_srli_epi16(under, 11))), 8);
+        const __m256i g = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(h, _mm256_and_si256(_mm256_srli_epi16(pixels, 5), mask6)),
+                _mm256_mullo_epi16(k, _mm256_and_si256(_mm256_srli_epi16(under, 5), mask6))), 8);
+        const __m256i bl = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(h, _mm256_and_si256(pixels, mask5)),
+                             _mm256_mullo_epi16(k, _mm256_and_si256(under, mask5))), 8);
+        pixels = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), bl);
+      }
+      if (zeroBits != 0) pixels = _mm256_blendv_epi8(pixels, under, _mm256_cvtepi8_epi16(zero));
+    }
+    _mm256_storeu_si256(dst, pixels);
+  }
+  return i;
+}
+#endif
+
 // A run of consecutive source pixels.
 void DrawRun(uint16_t* out, const uint8_t* in, int n, const TInk& ink) {
   const uint16_t* pal = ink.Palette;
@@ -99,7 +163,17 @@ void DrawRun(uint16_t* out, const uint8_t* in, int n, const TInk& ink) {
 // A run whose source columns come from a stretch map.
 void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int n,
                    const TInk& ink) {
-  for (int i = 0; i < n; ++i) ink.Put(out + i, inRow[columns[i]]);
+  const uint16_t* pal = ink.Palette;
+  if (ink.Opaque() && !ink.Transparent) {
+    for (int i = 0; i < n; ++i) out[i] = pal[inRow[columns[i]]];
+  } else if (ink.Opaque()) {
+    for (int i = 0; i < n; ++i) {
+      const uint8_t c = inRow[columns[i]];
+      if (c != 0) out[i] = pal[c];
+    }
+  } else {
+    for (int i = 0; i < n; ++i) ink.Put(out + i, inRow[columns[i]]);
+  }
 }
 
 /// Rounds to the nearest integer (ties to even), kept well inside the int range.
@@ -114,8 +188,22 @@ void TLumenBoard::DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r) {
   const TClippedCopy c = ClipCopy(x, y, r, sheet.BoundsRect(), BoundsRect());
   if (c.IsEmpty()) return;
   const TInk ink = PrepareInk(*this, sheet);
-  const int w = c.Source.Width();
-  for (int j = 0; j < c.Source.Height(); ++j)
+  const int w = c.Source.Width(), h = c.Source.Height();
+#ifdef STORYLOOM_GFX_AVX2
+  // Wide pictures go sixteen pixels at a time; small ones (tiles, characters) do not pay for
+  // widening the palette.
+  if (w >= 64 && int64_t(w) * h >= 4096 && HasAvx2()) {
+    const TWidePalette wide(ink.Palette);
+    for (int j = 0; j < h; ++j) {
+      uint16_t* out = Row(c.Y + j) + c.X;
+      const uint8_t* in = sheet.Row(c.Source.Top + j) + c.Source.Left;
+      const int done = DrawRunAvx2(out, in, w, wide, ink.Transparent, ink.Weight);
+      DrawRun(out + done, in + done, w - done, ink);
+    }
+    return;
+  }
+#endif
+  for (int j = 0; j < h; ++j)
     DrawRun(Row(c.Y + j) + c.X, sheet.Row(c.Source.Top + j) + c.Source.Left, w, ink);
 }
 

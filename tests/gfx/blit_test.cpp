@@ -131,6 +131,43 @@ TEST(Blit, TransparencyAndOpacity) {
   }
 }
 
+// Wide pictures take a faster path; every pixel must still follow the rule of the 1:1 blit.
+TEST(Blit, WidePicturesFollowThePixelRule) {
+  TLumenSheet sheet(150, 40);
+  uint32_t v = 7;
+  auto next = [&v] { return v = v * 1664525u + 1013904223u; };
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 150; ++x) sheet.Row(y)[x] = (next() >> 28) == 0 ? 0 : uint8_t(next() >> 24);
+  for (int x = 16; x < 48; ++x) sheet.Row(5)[x] = 0;  // whole groups of index 0
+  for (int i = 0; i < 256; ++i)
+    sheet.SetPaletteEntry(i, uint8_t(next() >> 24), uint8_t(next() >> 24), uint8_t(next() >> 24));
+  sheet.RebuildPalette();
+  for (bool transparent : {false, true})
+    for (int opacity : {255, 254, 128, 3, 0}) {
+      sheet.SetTransparent(transparent);
+      sheet.SetOpacity(opacity);
+      TLumenBoard b(140, 50);
+      for (int i = 0; i < 140 * 50; ++i) b.Pixels()[i] = uint16_t(next() >> 16);
+      const TLumenBoard under = b;
+      b.DrawSheet(-7, 3, sheet, sheet.BoundsRect());
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 140; ++x) {
+          const int sx = x + 7, sy = y - 3;
+          const uint16_t d = under.Row(y)[x];
+          uint16_t want = d;
+          if (sheet.BoundsRect().Contains(sx, sy) && !(transparent && sheet.Row(sy)[sx] == 0)) {
+            const uint16_t s = sheet.DisplayPalette()[sheet.Row(sy)[sx]];
+            const int h = opacity + 1, k = 257 - h;
+            want = opacity == 255 ? s
+                                  : uint16_t(((h * (s >> 11) + k * (d >> 11)) >> 8) << 11 |
+                                             ((h * ((s >> 5) & 63) + k * ((d >> 5) & 63)) >> 8) << 5 |
+                                             ((h * (s & 31) + k * (d & 31)) >> 8));
+          }
+          ASSERT_EQ(b.Row(y)[x], want) << transparent << " " << opacity << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(Blit, BoardBrightnessRebuildsTheSheetPalette) {
   TLumenSheet sheet = Numbered(1, 1);
   sheet.SetPaletteEntry(1, 255, 255, 255);
