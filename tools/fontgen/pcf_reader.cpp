@@ -174,7 +174,7 @@ TPcfFont ReadPcf(std::span<const uint8_t> bytes) {
     r.Take(8);
     font.FontAscent = r.I32();
     font.FontDescent = r.I32();
-    if (font.FontAscent < 0 || font.FontDescent < 0 || font.FontAscent + font.FontDescent > 256)
+    if (font.FontAscent < 0 || font.FontDescent < 0 || font.FontAscent > 256 || font.FontDescent > 256)
       Fail("implausible font height");
   }
 
