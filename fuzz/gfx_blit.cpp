@@ -37,7 +37,7 @@ struct TInput {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TInput in{data, size};
-  gfx::TLumenSheet sheet(in.Byte() % 40, in.Byte() % 40);
+  gfx::TLumenSheet sheet(in.Byte() % 130, in.Byte() % 40);
   for (int y = 0; y < sheet.Height(); ++y)
     for (int x = 0; x < sheet.Width(); ++x) sheet.Row(y)[x] = uint8_t(x * 7 + y * 13);
   for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, uint8_t(i), uint8_t(i * 3), uint8_t(i * 5));
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             in.Any());
   sheet.ScreenColor.SetTone(in.Any(), in.Any(), in.Any(), in.Any());
   sheet.ShiftHue(in.Any());
-  gfx::TLumenBoard board(in.Byte() % 50, in.Byte() % 50);
+  gfx::TLumenBoard board(in.Byte() % 130, in.Byte() % 50);
   board.SetBrightness(in.Any());
 
   gfx::TLumenBoard other(17, 9);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -298,6 +299,16 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
   if (j0 >= j1) return;
   const TInk ink = PrepareInk(*this, sheet);
   const double wave = scale * amplitude;
+  // Source columns depend on the column alone; when the columns any row can show are few,
+  // look them up once instead of dividing for every pixel.
+  const int64_t reach = int64_t(std::min(std::fabs(wave), 1e9)) + 1;
+  const int64_t c0 = std::max<int64_t>(0, -left - reach);
+  const int64_t c1 = std::min<int64_t>(dw, int64_t(Width()) - left + reach);
+  std::vector<int> columns;
+  if (c1 > c0 && c1 - c0 <= 8 * int64_t(Width()) + 64) {
+    columns.resize(size_t(c1 - c0));
+    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = int(r.Left + i * w / dw);
+  }
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
@@ -309,7 +320,8 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
     const uint8_t* in = sheet.Row(int(sy));
     uint16_t* out = Row(int(top + j));
     for (int64_t i = i0; i < i1; ++i) {
-      const int64_t sx = r.Left + i * w / dw;
+      const int64_t sx = !columns.empty() && i >= c0 && i < c1 ? columns[size_t(i - c0)]
+                                                              : r.Left + i * w / dw;
       if (sx < inside.Left || sx >= inside.Right) continue;
       ink.Put(out + rowLeft + i, in[sx]);
     }
