@@ -39,7 +39,7 @@ def draw_frame(c, ox, oy, d, p, look):
     top = CLOTH[look["top"]]
     legs = CLOTH[look.get("legs", "brown")]
     step = (-1, 0, 1)[p]          # which leg is forward
-    bob = 0 if p == 1 else 1      # the body dips on a step
+    bob = 0                       # the body keeps its height; the legs do the walking
     side = d in (1, 3)
     by = 16 + bob                 # top of the body
     hy = 11 + bob                 # centre of the head
@@ -51,9 +51,10 @@ def draw_frame(c, ox, oy, d, p, look):
             f.rect(x, 29, 4, 2, WOOD[0])
     else:
         for lx, lift in ((8, step == -1), (13, step == 1)):
-            f.rect(lx, by + 8, 3, 6 - bob - (1 if lift else 0), legs[1])
-            f.vline(lx + 2, by + 8, 28, legs[0])
-            f.rect(lx, 29 - (1 if lift else 0), 3, 2, WOOD[0])
+            up = 2 if lift else 0
+            f.rect(lx, by + 8, 3, 6 - bob - up, legs[1])
+            f.vline(lx + 2, by + 8, 28 - up, legs[0])
+            f.rect(lx, 29 - up, 3, 2, WOOD[0])
     # Body, with a skirt or a long coat when asked.
     if look.get("dress"):
         for y in range(by, 29):

@@ -136,6 +136,11 @@ def field():
                 m.t[y][x] = "D"
             elif 1.0 <= d < 1.6 and x < 39:
                 m.t[y][x] = "s"
+    # Water beside the beach shows a sandy bank.
+    beach = [(x, y) for y in range(36) for x in range(48) if m.t[y][x] == "~" and
+             any(m.at(x + dx, y + dy) == "s" for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
+    for x, y in beach:
+        m.t[y][x] = "b"
     m.fill(38, 0, 2, 17, "~")
     m.fill(38, 8, 2, 1, "=")
     # Paths: village gate south to the crossroads, east to the bridge, west into the woods.

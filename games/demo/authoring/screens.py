@@ -302,8 +302,8 @@ def logo(n):
             c.set(x, 152 + int(2 * math.sin(x / 6.0)), [H("#e8c060"), H("#60a8e0"), H("#e06070")][(x // 20) % 3])
     else:
         weave_emblem(c, 160, 80, 36)
-        big_text(c, 160, 112, "Press Enter", 2, H("#f4f0e8"), H("#a0a0c0"), H("#000000"))
-        small_text(c, 160, 140, "TO SKIP THE LOGOS", H("#9090b0"))
+        big_text(c, 160, 112, "The Demo Game", 2, H("#f4f0e8"), H("#a0a0c0"), H("#000000"))
+        small_text(c, 160, 140, "A VILLAGE - A LAKE - A FOREST", H("#9090b0"))
         small_text(c, 160, 200, "STORYLOOM 0.1", H("#606080"))
     return c
 
