@@ -18,6 +18,7 @@
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "shell/input_script.h"
+#include "shell/sound_headless.h"
 #include "state/save_data.h"
 
 namespace shell {
@@ -44,8 +45,8 @@ std::string Absolute(const std::string& folder) {
 /// chosen frame, each time a frame wait completes.
 class TRunHooks {
  public:
-  TRunHooks(const TRunOptions& options, TFormLcfGameMain& form, TScriptedInput* input)
-      : options_(options), form_(form), input_(input) {
+  TRunHooks(const TRunOptions& options, TFormLcfGameMain& form, TScriptedInput* input, sound::THeadlessAudio* audio)
+      : options_(options), form_(form), input_(input), audio_(audio) {
     if (!options.inputFile.empty()) {
       std::ifstream in(options.inputFile, std::ios::binary);
       if (!in) throw std::runtime_error("Cannot open input script \"" + options.inputFile + "\"");
@@ -60,6 +61,8 @@ class TRunHooks {
  private:
   void FrameWaitCompleted(uint64_t n) {
     auto& draw = form_.LumenDraw();
+    // Without a sound device, one frame's worth of sound is mixed per frame.
+    if (audio_) audio_->Frame();
     for (const auto& [frame, path] : options_.screenshots) {
       if (frame != n) continue;
       const auto& pixels = draw.LastPresented();
@@ -81,6 +84,7 @@ class TRunHooks {
   const TRunOptions& options_;
   TFormLcfGameMain& form_;
   TScriptedInput* input_;
+  sound::THeadlessAudio* audio_;
   std::vector<TInputEvent> events_;
   size_t next_ = 0;
 };
@@ -107,6 +111,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
     else if (a == "--seed") o.seed = ParseCount(a, value());
     else if (a == "--input") o.inputFile = value();
     else if (a == "--save-state") o.saveStateFile = value();
+    else if (a == "--audio-out") o.audioOutFile = value();
     else if (a == "--screenshot") {
       const std::string& v = value();
       size_t colon = v.find(':');
@@ -123,8 +128,19 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: storyrun [--game DIR] [--window|--fullscreen] [--headless] [--frames N] [--seed N]\n"
          "                [--input FILE] [--screenshot N:FILE.png]... [--save-state FILE]\n"
+         "                [--audio-out FILE.wav]\n"
          "                [--help] [--version]\n"
          "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
+}
+
+// The demo game sits beside the program in the build tree and under share/ when installed.
+std::string DemoGameFolder(const std::string& programFolder) {
+  const std::filesystem::path program(programFolder);
+  for (const std::filesystem::path& candidate :
+       {program / "games" / "demo", program / ".." / "share" / "storyloom" / "demo"}) {
+    if (HoldsDatabase(candidate.string())) return candidate.lexically_normal().string();
+  }
+  return {};
 }
 
 std::string ChooseGameFolder(const TRunOptions& options, const std::string& programFolder,
@@ -166,6 +182,14 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
   platform.input = std::move(scripted);
 
   CadenzaAttach(platform.audio.get(), platform.settings.get(), platform.clock.get());
+  // Headless, the virtual clock pulls the sound: 1/60 s per frame.
+  std::unique_ptr<sound::THeadlessAudio> headlessAudio;
+  if (auto* nullAudio = dynamic_cast<platform::headless::TNullAudio*>(platform.audio.get())) {
+    headlessAudio = std::make_unique<sound::THeadlessAudio>(*nullAudio);
+    std::string error;
+    if (!options.audioOutFile.empty() && !headlessAudio->StartCapture(options.audioOutFile, error))
+      std::fprintf(stderr, "storyrun: %s\n", error.c_str());
+  }
   int code = 0;
   {
     TFormLcfGameMain form(platform, std::move(factory));
@@ -173,7 +197,7 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
       bool window = options.mode ? *options.mode == platform::ScreenMode::Window : WordsAskForWindow(options.words);
       form.FormCreate(window);
       form.FormShow();
-      TRunHooks hooks(options, form, scriptedInput);
+      TRunHooks hooks(options, form, scriptedInput, headlessAudio.get());
       code = form.Run();
       // The complete game state, in the save-file format, for tools and tests.
       if (code == 0 && !options.saveStateFile.empty()) state::SaveStateToFile(options.saveStateFile);
@@ -185,6 +209,10 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
       }
       code = 1;
     }
+  }
+  if (headlessAudio) {
+    std::string error;
+    if (!headlessAudio->Finish(error)) std::fprintf(stderr, "storyrun: %s\n", error.c_str());
   }
   CadenzaAttach(nullptr, nullptr);
   platform.input = std::move(real);
@@ -210,7 +238,7 @@ int StoryRunMain(int argc, char** argv) {
   }
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();
-  std::string folder = ChooseGameFolder(options, platform::ProgramFolder(), cwd, {});
+  std::string folder = ChooseGameFolder(options, platform::ProgramFolder(), cwd, DemoGameFolder(platform::ProgramFolder()));
 
   std::string settings = platform::TIniSettings::DefaultPath();
   platform::Platform platform;

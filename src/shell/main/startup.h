@@ -19,7 +19,8 @@ struct TRunOptions {
   std::optional<uint64_t> frames;               ///< end normally after N frame waits
   std::optional<uint64_t> seed;
   std::string inputFile;
-  std::string saveStateFile;                    ///< --save-state: the game state written when the run ends
+  std::string saveStateFile;
+  std::string audioOutFile;                     ///< --audio-out: headless runs keep the mix as a wave file                    ///< --save-state: the game state written when the run ends
   std::vector<std::pair<uint64_t, std::string>> screenshots;  ///< frame, PNG path
   bool help = false;
   bool version = false;
@@ -31,6 +32,10 @@ struct TRunOptions {
 TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 
 std::string UsageText();
+
+/// The demo game shipped with the program: `<program>/games/demo` in the build tree, else
+/// `<program>/../share/storyloom/demo` when installed; empty when neither holds a database.
+std::string DemoGameFolder(const std::string& programFolder);
 
 /// The game folder: --game DIR; else the program's folder if it holds
 /// StoryRun.ldb; else the current folder if it does; else `fallback`.
