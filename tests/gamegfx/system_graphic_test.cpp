@@ -146,6 +146,16 @@ TEST(SystemGraphic, TextRulesByPixels) {
   }
   EXPECT_GT(ink, 10);
   EXPECT_GT(shadow, 0);
+  // Where a glyph has ink, the text colour wins over the shadow of its neighbour.
+  for (uint8_t c : {uint8_t('N'), uint8_t('W'), uint8_t('/')}) {
+    px = draw(std::string(1, char(c)), 0);
+    const gamegfx::TGlyphCell g = gamegfx::HalfWidthGlyph(c);
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 12; ++j)
+        if (g.Rows[i] & (0x8000 >> j)) {
+          EXPECT_NE(px[size_t((i + 2) * 64 + j)], 11) << c << " " << j << "," << i;
+        }
+  }
   w.sys.SystemSheet().Row(32)[16] = 0;
   px = draw("H", 0);
   EXPECT_EQ(std::count(px.begin(), px.end(), 11), 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
+#include "gfx/lumen_draw.h"
+#include "platform/headless/headless.h"
 #include "shell/multi_input.h"
 
 namespace {
@@ -259,6 +261,22 @@ TEST(Window, ScrollingShowsTheRowsInOrderAcrossTheRing) {
     moving.ScrollOffset = 0;
     moving.ComposeScrolled();
   }
+}
+
+TEST(Window, DrawGoesToTheDisplayBoard) {
+  WindowWorld world;
+  platform::Platform platform = platform::headless::MakeHeadlessPlatform();
+  gfx::TLumenDraw draw(platform);
+  shell::Shell().LumenDraw = &draw;
+  TListWindow w;
+  w.LayoutAndRefresh(40, 30, 120, 80, false);
+  w.ItemCount = 10;
+  w.Draw();
+  gfx::TLumenBoard expected(draw.Board.Width(), draw.Board.Height());
+  w.DrawOn(expected);
+  EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + expected.Width() * expected.Height(), draw.Board.Pixels()));
+  EXPECT_NE(draw.Board.Row(50)[60], 0);
+  shell::Shell().LumenDraw = nullptr;
 }
 
 TEST(Window, PicturesOfWindowStates) {
