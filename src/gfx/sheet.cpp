@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "gfx/clip.h"
 #include "gfx/image.h"
@@ -52,6 +53,26 @@ TLumenSheet& TLumenSheet::operator=(const TLumenSheet& other) {
   Width_ = other.Width_;
   Height_ = other.Height_;
   Pixels_ = other.Pixels_;
+  Palette_ = other.Palette_;
+  DisplayPalette_ = other.DisplayPalette_;
+  Transparent_ = other.Transparent_;
+  Opacity_ = other.Opacity_;
+  AutoSize_ = other.AutoSize_;
+  Brightness_ = other.Brightness_;
+  LocalColor = other.LocalColor;
+  ScreenColor = other.ScreenColor;
+  return *this;
+}
+
+TLumenSheet::TLumenSheet(TLumenSheet&& other) noexcept { *this = std::move(other); }
+
+TLumenSheet& TLumenSheet::operator=(TLumenSheet&& other) noexcept {
+  if (this == &other) return *this;
+  Width_ = other.Width_;
+  Height_ = other.Height_;
+  Pixels_ = std::move(other.Pixels_);
+  other.Width_ = other.Height_ = 0;
+  other.Pixels_.clear();
   Palette_ = other.Palette_;
   DisplayPalette_ = other.DisplayPalette_;
   Transparent_ = other.Transparent_;

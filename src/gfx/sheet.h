@@ -62,6 +62,9 @@ class TLumenSheet {
   /// Copies pixels, palettes, flags and colour controls.
   TLumenSheet(const TLumenSheet& other);
   TLumenSheet& operator=(const TLumenSheet& other);
+  /// Takes the pixels over; the colour controls stay bound to this sheet.
+  TLumenSheet(TLumenSheet&& other) noexcept;
+  TLumenSheet& operator=(TLumenSheet&& other) noexcept;
 
   int Width() const { return Width_; }
   int Height() const { return Height_; }

@@ -125,6 +125,23 @@ TEST(Sheet, SizeAndClear) {
   EXPECT_EQ(s.Opacity(), 0);
 }
 
+TEST(Sheet, CopiesAndMovesKeepTheirOwnColourControls) {
+  TLumenSheet a = Numbered(2, 2);
+  a.SetPaletteEntry(17, 255, 255, 255);
+  a.LocalColor.SetTone(50, 100, 100, 100);
+  TLumenSheet copy = a;
+  TLumenSheet moved = std::move(a);
+  // Each control rebuilds its own sheet's palette.
+  copy.LocalColor.ResetColor();
+  EXPECT_EQ(copy.DisplayPalette()[17], 0xFFFF);
+  EXPECT_EQ(moved.LocalColor.Red(), 50);
+  moved.LocalColor.SetTone(0, 100, 100, 100);
+  EXPECT_EQ(moved.DisplayPalette()[17], Pack(0, 63, 31));
+  EXPECT_EQ(copy.DisplayPalette()[17], 0xFFFF);
+  EXPECT_EQ(moved.Row(1)[1], 17);
+  EXPECT_EQ(a.Width(), 0);
+}
+
 TEST(Sheet, RectQueriesAndEdits) {
   TLumenSheet s = Numbered(4, 4);
   s.MirrorHorizontally();
