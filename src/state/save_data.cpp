@@ -14,6 +14,8 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "shell/globals.h"
+#include "state/map_runtime.h"
+#include "state/party.h"
 
 using data::TCatalogVarData;
 using data::TOmit;
@@ -91,6 +93,11 @@ TLcfgSaveData::TLcfgSaveData() {
   for (int chunk : {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama,
                     ChunkScripter})
     InstallRecord(chunk, std::make_unique<TLcfgPendingRecord>());
+  // The party, the vehicles and the map runtime.
+  InstallRecord(ChunkParty, std::make_unique<TLcfgParty>(0));
+  for (int kind = 1; kind <= 3; ++kind)
+    InstallRecord(ChunkVehicle1 + kind - 1, std::make_unique<TLcfgShip>(kind, kind));
+  InstallRecord(ChunkMap, std::make_unique<TLcfgMap>());
   for (int chunk : {ChunkPictures, ChunkActors, ChunkTeleport, ChunkCommonEvents})
     InstallList(chunk, std::make_unique<TLcfgPendingList>());
 }
