@@ -15,6 +15,7 @@ inline void UseDecodedImage(const TLumenBitmap& bitmap) {
   // Every pixel is read, which lets the sanitizers see any short buffer. Huge pictures (a
   // few header bytes may ask for millions of black pixels) get their first and last rows
   // read only, so the fuzzer keeps its pace.
+  if (bitmap.IsEmpty()) return;
   const bool huge = int64_t(bitmap.Width()) * bitmap.Height() > (int64_t(1) << 18);
   unsigned sum = 0;
   for (int y = 0; y < bitmap.Height(); ++y) {

@@ -140,6 +140,8 @@ void DecodePng(TLumenBitmap& bitmap, std::span<const uint8_t> bytes) {
       for (int i = 0; i < 256; ++i)
         bitmap.Palette()[i] = TPaletteEntry{table[i * 3], table[i * 3 + 1], table[i * 3 + 2]};
     } else if (IsType(type, "IDAT")) {
+      // A picture without pixels has nothing to decode (its rows would be filter bytes only).
+      if (bitmap.IsEmpty()) continue;
       z.next_in = const_cast<Bytef*>(body);
       z.avail_in = length;
       while (nextRow < height) {

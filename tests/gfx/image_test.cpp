@@ -232,6 +232,14 @@ TEST(Png, ChunkRules) {
       {"far too large", MakePng({Ihdr(100000, 100000), idat, iend}), "Unsupported PNG Image"},
       {"width beyond 2^31", MakePng({Ihdr(0x80000000u, 1), idat, iend}), "Invalid PNG Image"},
   };
+  // No pixels: nothing is decoded, however many rows the header names, and the loader
+  // refuses the empty picture.
+  TLumenBitmap empty;
+  EXPECT_EQ(MessageOf([&] {
+              LoadImageBytes(empty, MakePng({Ihdr(0, 0x20000000), {"IDAT", Deflate(Bytes(4096, 0))},
+                                             iend}));
+            }),
+            "ビットマップが空です");
   for (const Case& c : cases) {
     TLumenBitmap b;
     EXPECT_EQ(MessageOf([&] { DecodePng(b, c.bytes); }), c.message) << c.name;
