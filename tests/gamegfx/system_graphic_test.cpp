@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "gamegfx/font_data.h"
 #include "gamegfx_fixtures.h"
 #include "platform/sjis.h"
@@ -159,6 +161,23 @@ TEST(SystemGraphic, TextRulesByPixels) {
   w.sys.SystemSheet().Row(32)[16] = 0;
   px = draw("H", 0);
   EXPECT_EQ(std::count(px.begin(), px.end(), 11), 0);
+}
+
+TEST(SystemGraphic, ExFontHoldsFiftyTwoDistinctPictograms) {
+  TLcfSystemGraphic sys;
+  const gfx::TLumenSheet& ex = sys.ExFontSheet();
+  ASSERT_EQ(ex.Width(), 156);
+  ASSERT_EQ(ex.Height(), 48);
+  EXPECT_EQ(ex.Palette()[0], (gfx::TPaletteEntry{0, 0, 0}));
+  EXPECT_EQ(ex.Palette()[255], (gfx::TPaletteEntry{255, 255, 255}));
+  std::set<std::vector<uint8_t>> seen;
+  for (int g = 0; g < 52; ++g) {
+    std::vector<uint8_t> cell;
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 12; ++j) cell.push_back(ex.Row(12 * (g / 13) + i)[12 * (g % 13) + j]);
+    EXPECT_GT(std::count(cell.begin(), cell.end(), 255), 8) << g;
+    EXPECT_TRUE(seen.insert(cell).second) << "glyph " << g << " repeats another";
+  }
 }
 
 TEST(GameFont, ShiftJisToJisAndGlyphChoice) {
