@@ -23,9 +23,11 @@ def dither(ramp, t, x, y):
 def system_graphic():
     c = Canvas(160, 80)
     bg = [H(c_) for c_ in ("#0e1436", "#141d4a", "#1a285e", "#223474", "#2c428a")]
+    # A plain top-to-bottom gradient: it is stretched or tiled, so no dithering.
+    shades = [mix(bg[4], bg[0], t / 7.0) for t in range(8)]
     for y in range(32):
         for x in range(32):
-            c.set(x, y, dither(list(reversed(bg)), y / 31.0, x, y))
+            c.set(x, y, shades[y // 4])
     # Frame: a gold line inside a dark rim, with rounded corners.
     gold = [H("#6a4a18"), H("#c09038"), H("#f4d888"), H("#fff8e0")]
     for y in range(32):
@@ -71,8 +73,7 @@ def system_graphic():
                     c.set(ox + x, y, ramp[0])
                 elif d == 2:
                     c.set(ox + x, y, ramp[1])
-                elif d >= 3 and (x + y) % 2 == 0 and f == 0 and d < 5:
-                    c.set(ox + x, y, ramp[2])
+
     # Small shop icons in the 32x32 at (128, 0): better, worse, same, equipped.
     icons = [
         (H("#60d060"), ["00100", "01110", "11111", "00100", "00100"]),
