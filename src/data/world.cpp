@@ -174,8 +174,14 @@ void TLcfAnimationItem::Clear() {
   Timings.Clear();
   Scope = 0;
   Position = 2;
-  Frames.Clear();
-  for (int f = 1; f <= 20; ++f) Frames.Obtain(f);
+  // Twenty empty frames; a list that already is exactly that is kept, which
+  // spares a freshly created animation rebuilding them when it loads.
+  bool pristine = Frames.Count() == 20;
+  for (int i = 0; pristine && i < 20; ++i) pristine = Frames.Items(i)->ID == i + 1 && Frames.Items(i)->Cells.Count() == 0;
+  if (!pristine) {
+    Frames.Clear();
+    for (int f = 1; f <= 20; ++f) Frames.Obtain(f);
+  }
   Invalidate();
 }
 
