@@ -17,6 +17,13 @@ struct TChipSetSettings {
   bool FastAnimation = false;  ///< true: a water step every 12 frames; false: every 24
 };
 
+/// The settings of a chipset record: anything with PictureName, WaterFrames3 and
+/// FastAnimation (the database's chipset entries have them).
+template <typename Record>
+TChipSetSettings ChipSetSettingsOf(const Record& record) {
+  return TChipSetSettings{record.PictureName, record.WaterFrames3 != 0, record.FastAnimation != 0};
+}
+
 /// One 8×8 quarter, in 8-pixel units.
 struct TQuarter {
   int X = 0, Y = 0;

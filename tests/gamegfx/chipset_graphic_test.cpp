@@ -155,6 +155,18 @@ TEST(ChipSetGraphic, LoadsEachPictureOnceAndRetriesAfterAFailure) {
   EXPECT_EQ(w.chips.Sheet().Width(), 480);
 }
 
+TEST(ChipSetGraphic, SettingsFromARecord) {
+  struct Record {
+    std::string PictureName = "Town";
+    int32_t WaterFrames3 = 1;
+    int32_t FastAnimation = 0;
+  };
+  const TChipSetSettings s = gamegfx::ChipSetSettingsOf(Record{});
+  EXPECT_EQ(s.PictureName, "Town");
+  EXPECT_TRUE(s.WaterFrames3);
+  EXPECT_FALSE(s.FastAnimation);
+}
+
 TEST(ChipSetGraphic, TranslucencyBlendsTheTile) {
   ChipSetWorld w;
   gfx::TLumenBoard solid(16, 16), faded(16, 16);
