@@ -196,7 +196,10 @@ HERO = [
     {"hair": "red", "top": "green", "legs": "brown", "style": "tail", "dress": False},        # a friend
     {"hair": "blond", "top": "purple", "legs": "purple", "style": "long", "dress": True, "staff": True},
     {"hair": "black", "top": "grey", "legs": "grey", "helmet": True},
-    None, None, None, None,
+    {"hair": "grey", "top": "blue", "legs": "blue", "style": "long", "dress": True, "staff": True, "hat": "blue", "beard": "grey"},  # a wizard
+    {"hair": "blond", "top": "white", "legs": "white", "style": "long", "dress": True, "blush": True},  # a priestess
+    {"hair": "red", "top": "brown", "legs": "green", "hat": "green"},                          # a hunter
+    {"hair": "brown", "top": "teal", "legs": "brown", "style": "tail", "cape": "purple"},      # a traveller
 ]
 
 PEOPLE = [

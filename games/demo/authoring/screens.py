@@ -216,12 +216,19 @@ def title():
             half = k * 0.32 + 1
             c.hline(int(tx - half), int(tx + half), 240 - th + k, H("#0c0a20"))
     # Threads woven across the sky: the loom in the name.
-    threads = [H("#e8c060"), H("#60a8e0"), H("#e06070")]
-    for i, col in enumerate(threads):
-        for x in range(30, 290):
-            y = 72 + i * 4 + 3 * math.sin(x / 9.0 + i * 2.1)
-            if (x // 12 + i) % 3:
-                c.set(x, int(y), col)
+    threads = [(H("#e8c060"), H("#fff0b0")), (H("#60a8e0"), H("#c0e4ff")), (H("#e06070"), H("#ffb0b8"))]
+    for x in range(40, 280):
+        fade = min(x - 40, 280 - x)
+        # Each stretch of the weave puts a different thread on top.
+        order = [(x // 14 + k) % 3 for k in range(3)]
+        for i in order:
+            if fade < 12 and (x + i) % (14 - fade) > 1:
+                continue
+            col, light = threads[i]
+            y = 78 + 4 * math.sin(x / 11.0 + i * 2.094)
+            c.set(x, int(y), light)
+            c.set(x, int(y) + 1, col)
+            c.set(x, int(y) + 2, INK)
     big_text(c, 160, 30, "Storyloom", 5, H("#fff0c0"), H("#f0a040"), H("#5a2010"))
     small_text(c, 160, 88, "A DEMO STORY", H("#fff0d0"))
     return c
