@@ -2,6 +2,8 @@
 // tree, every map, every picture, sound and song it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -11,6 +13,8 @@
 #include "data/map_tree.h"
 #include "gfx/image.h"
 #include "platform/sjis.h"
+#include "shell/sound_midi.h"
+#include "shell/sound_pcm.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -157,6 +161,41 @@ TEST_F(DemoGame, PartyStartsOnAnOpenTileOfAMapInTheTree) {
   int lower = chipset.LowerFlags(map.Lower().Cell(start.X, start.Y));
   // Open upwards: the upper chip lets the step through, or is a star chip over open ground.
   EXPECT_TRUE((upper & 0x08) && (!(upper & 0x10) || (lower & 0x08)));
+}
+
+TEST(DemoMedia, SongsAndSoundsDecodeWithTheSoundModule) {
+  int songs = 0, sounds = 0;
+  for (const auto& entry : fs::directory_iterator(DemoFolder() / "Music")) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string bytes = testsupport::ReadFile(entry.path());
+    shell::sound::TMidiSong song;
+    std::string error;
+    ASSERT_TRUE(shell::sound::ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), song, error)) << error;
+    // A real tune: several seconds long, with notes on more than one channel.
+    EXPECT_GE(song.endTick, uint32_t(song.ticksPerQuarter) * 16);
+    std::set<int> channels;
+    for (const auto& e : song.events)
+      if ((e.status & 0xF0) == 0x90 && e.data2 > 0) channels.insert(e.status & 0x0F);
+    EXPECT_GE(channels.size(), 2u);
+    ++songs;
+  }
+  for (const auto& entry : fs::directory_iterator(DemoFolder() / "Sound")) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string bytes = testsupport::ReadFile(entry.path());
+    shell::sound::TPcmSound pcm;
+    std::string error;
+    ASSERT_TRUE(shell::sound::DecodePcm(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
+    EXPECT_EQ(pcm.channels, 1);
+    // Short effects that are not silent.
+    EXPECT_GT(pcm.Frames(), size_t(pcm.rate) / 100);
+    EXPECT_LT(pcm.Frames(), size_t(pcm.rate));
+    int peak = 0;
+    for (int16_t v : pcm.samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 3000);
+    ++sounds;
+  }
+  EXPECT_GE(songs, 2);
+  EXPECT_GE(sounds, 4);
 }
 
 TEST(DemoLogos, ThreeLogoPicturesOfTheScreenSize) {
