@@ -2,6 +2,7 @@
 
 import json
 import math
+import re
 import os
 import sys
 
@@ -302,6 +303,8 @@ def write(name, doc):
     path = os.path.join(DATA, name)
     os.makedirs(DATA, exist_ok=True)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
+    # Arrays of numbers (map rows, tables) stay on one line each.
+    text = re.sub(r"\[([\d\s,\-]+)\]", lambda m: "[" + ", ".join(v.strip() for v in m.group(1).split(",")) + "]", text)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     print(path)
