@@ -78,7 +78,7 @@ def cobble(x, y):
 
 def flowers(x, y):
     x, y = x % 16, y % 16
-    base = grass(x, y, 11)
+    base = grass(x, y)
     for fx, fy, col in ((3, 3, FLOWER_R), (11, 5, FLOWER_Y), (6, 11, FLOWER_R), (13, 13, FLOWER_Y), (1, 9, FLOWER_R)):
         if (x, y) == (fx, fy):
             return col[2]
@@ -342,7 +342,7 @@ AUTOTILES = [
     ("tall grass", grass_dark, grass, {"depth": 2, "amp": 1.2, "seed": 2.2, "edge": GRASS[0]}),
     ("sand", sand, grass, {"depth": 3, "amp": 1.0, "seed": 3.0, "edge": SAND[1], "lip": GRASS[1]}),
     ("forest", canopy, grass, {"depth": 2, "amp": 1.3, "seed": 4.0, "edge": FOREST[0], "shadow": GRASS[1], "tall": True}),
-    ("flower meadow", flowers, grass, {"depth": 3, "amp": 1.3, "seed": 5.0, "edge": GRASS[1]}),
+    ("flower meadow", flowers, grass, {"depth": 3, "amp": 1.3, "seed": 5.0}),
     ("cobblestone", cobble, grass, {"depth": 2, "amp": 0.0, "seed": 0.0, "edge": STONE[1], "edge_top": STONE[2], "lip": GRASS[1]}),
     ("farmland", farmland, grass, {"depth": 2, "amp": 0.0, "seed": 0.0, "edge": WOOD[1], "lip": GRASS[1]}),
     ("hedge", hedge, grass, {"depth": 2, "amp": 0.6, "seed": 6.0, "edge": GRASS[0], "shadow": GRASS[0], "tall": True}),

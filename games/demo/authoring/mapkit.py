@@ -152,6 +152,8 @@ class MapGrid:
                     continue
                 low, high = OBJECTS[ch]
                 rows[y][x] = 10000 + low
-                if high is not None and y > 0 and rows[y - 1][x] == 10000:
+                if high is not None and y > 0:
+                    if self.o[y - 1][x] != " ":
+                        raise ValueError("the top of %s at %d,%d would cover %s" % (ch, x, y, self.o[y - 1][x]))
                     rows[y - 1][x] = 10000 + high
         return rows
