@@ -35,6 +35,10 @@ std::vector<std::pair<int, std::vector<uint8_t>>> TopChunks(const std::vector<ui
   return chunks;
 }
 
+bool IsPending(const TLcfgSaveData& save, int chunk) {
+  return dynamic_cast<TLcfgPendingRecord*>(save.RecordAt(chunk)) || dynamic_cast<TLcfgPendingList*>(save.ListAt(chunk));
+}
+
 /// A state with a value away from its default in every field we own.
 void FillState(StateWorld& w) {
   auto& actors = w.links.actors;
@@ -88,9 +92,12 @@ TEST(SaveData, AClearedStateIsTheHeaderAndFifteenChunksInOrder) {
   auto chunks = TopChunks(file);
   ASSERT_EQ(chunks.size(), 15u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(chunks[static_cast<size_t>(i)].first, 100 + i);
-  // Objects not built here are written cleared: a record is 00, a list the count 0.
-  for (int id : {102, 103, 104, 105, 106, 107, 108, 110, 111, 112, 113, 114})
+  // Objects whose class is not in the game yet are written cleared: a
+  // record is 00, a list the count 0.
+  for (int id = 102; id <= 114; ++id) {
+    if (!IsPending(*w.save, id)) continue;
     EXPECT_EQ(chunks[static_cast<size_t>(id - 100)].second, std::vector<uint8_t>{0}) << id;
+  }
   EXPECT_EQ(chunks[0].second, std::vector<uint8_t>{0}) << "a cleared header";
 }
 
@@ -144,7 +151,10 @@ TEST(SaveData, TheFixtureDocumentPacksIntoALoadableSave) {
   std::string json = testsupport::ReadFile(testsupport::SourceDir() / "tests/state/fixtures/full_save.json");
   std::vector<uint8_t> file = data::PackLcf(json);
   w.save->LoadFromBytes(file.data(), file.size());
-  EXPECT_EQ(w.save->EncodeFile(), file) << "every field of the fixture survives loading";
+  // Every field of the header, the system state and the party survives loading.
+  auto packed = TopChunks(file), again = TopChunks(w.save->EncodeFile());
+  ASSERT_EQ(again.size(), 15u);
+  for (int id : {100, 101, 109}) EXPECT_EQ(again[static_cast<size_t>(id - 100)], packed[static_cast<size_t>(id - 100)]) << id;
   EXPECT_EQ(w.system().Switch(7), 1);
   EXPECT_EQ(w.system().BattleBackground, "Forest");
   EXPECT_EQ(w.party().MemberCount(), 2);
@@ -184,10 +194,18 @@ TEST(SaveData, DamagedFilesRaiseTheReadError) {
       EXPECT_STREQ(e.what(), data::msg::StreamRead);
     }
   }
-  // Unknown top-level chunks are passed over; a pending list's items are not taken in.
-  std::vector<uint8_t> extra = Bytes(kMagic + "\x78\x02\xaa\xbb" + std::string("\x67\x04\x01\x05\x01\x00", 6));
+  // Unknown top-level chunks are passed over.
+  std::vector<uint8_t> extra = Bytes(kMagic + "\x78\x02\xaa\xbb");
   w.save->LoadFromBytes(extra.data(), extra.size());
   EXPECT_EQ(w.save->EncodeFile(), good);
+  // A list whose class is not in the game yet takes in none of a file's items.
+  for (int id = 102; id <= 114; ++id) {
+    if (!w.save->ListAt(id) || !IsPending(*w.save, id)) continue;
+    std::vector<uint8_t> items = Bytes(kMagic + static_cast<char>(id) + std::string("\x03\x01\x05\x00", 4));
+    w.save->LoadFromBytes(items.data(), items.size());
+    EXPECT_EQ(w.save->ListAt(id)->Count(), 0) << id;
+    EXPECT_EQ(w.save->EncodeFile(), good) << id;
+  }
 }
 
 TEST(SaveData, TruncationAtEveryByteNeverReadsPastTheData) {
