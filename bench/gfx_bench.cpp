@@ -8,6 +8,7 @@
 
 #include "gfx/board.h"
 #include "gfx/sheet.h"
+#include "gfx/simd.h"
 
 namespace {
 
@@ -57,6 +58,19 @@ void DrawFull(benchmark::State& state, bool transparent, int opacity) {
 }
 
 void BM_GfxDrawSheetOpaque(benchmark::State& state) { DrawFull(state, false, 255); }
+
+// The opaque blit held to each vector level the processor has, to see what each path gives.
+void BM_GfxDrawSheetOpaqueAtLevel(benchmark::State& state) {
+  const auto level = gfx::TVectorLevel(state.range(0));
+  if (level > gfx::VectorLevel()) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  gfx::LimitVectorLevel(level);
+  DrawFull(state, false, 255);
+  gfx::LimitVectorLevel(gfx::TVectorLevel::Avx512Vbmi);
+}
+BENCHMARK(BM_GfxDrawSheetOpaqueAtLevel)->Arg(0)->Arg(1)->Arg(2);
 void BM_GfxDrawSheetTransparent(benchmark::State& state) { DrawFull(state, true, 255); }
 void BM_GfxDrawSheetTranslucent(benchmark::State& state) { DrawFull(state, false, 128); }
 void BM_GfxDrawSheetTransparentTranslucent(benchmark::State& state) { DrawFull(state, true, 128); }

@@ -12,6 +12,7 @@
 #include "gfx/board.h"
 #include "gfx/clip.h"
 #include "gfx/sheet.h"
+#include "gfx/simd.h"
 #include "gfx/sine.h"
 #include "gfx/stretch.h"
 
@@ -85,22 +86,96 @@ void DrawOpaqueRun(uint16_t* out, const uint8_t* in, int n, const uint16_t* pal,
     if (!transparent || in[i] != 0) out[i] = pal[in[i]];
 }
 
+TVectorLevel gVectorLimit = TVectorLevel::Avx512Vbmi;
+
 #if defined(__x86_64__) || defined(__i386__)
 #define STORYLOOM_GFX_AVX2 1
 
-/// True when the processor can run the AVX2 runs below.
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+TVectorLevel ProcessorLevel() {
+  static const TVectorLevel level = [] {
+    if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512f"))
+      return TVectorLevel::Avx512Vbmi;
+    if (__builtin_cpu_supports("avx2")) return TVectorLevel::Avx2;
+    return TVectorLevel::Scalar;
+  }();
+  return level;
 }
+#else
+TVectorLevel ProcessorLevel() { return TVectorLevel::Scalar; }
+#endif
 
-/// The display palette widened to 32 bits, as the gather instruction reads it.
+#ifdef STORYLOOM_GFX_AVX2
+
+/// The display palette as the vector runs read it: widened to 32 bits for gathers, and split
+/// into low and high bytes for byte permutes.
 struct TWidePalette {
-  alignas(32) uint32_t Entries[256];
+  alignas(64) uint32_t Entries[256];
+  alignas(64) uint8_t Low[256];
+  alignas(64) uint8_t High[256];
   explicit TWidePalette(const uint16_t* pal) {
-    for (int i = 0; i < 256; ++i) Entries[i] = pal[i];
+    for (int i = 0; i < 256; ++i) {
+      Entries[i] = pal[i];
+      Low[i] = uint8_t(pal[i]);
+      High[i] = uint8_t(pal[i] >> 8);
+    }
   }
 };
+
+/// The opacity blend of 32 pixels, per colour field in 16-bit lanes.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Blend32(__m512i s, __m512i d,
+                                                                   __m512i h, __m512i k) {
+  const __m512i mask5 = _mm512_set1_epi16(31), mask6 = _mm512_set1_epi16(63);
+  const __m512i r = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(h, _mm512_srli_epi16(s, 11)),
+                       _mm512_mullo_epi16(k, _mm512_srli_epi16(d, 11))), 8);
+  const __m512i g = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(h, _mm512_and_si512(_mm512_srli_epi16(s, 5), mask6)),
+                       _mm512_mullo_epi16(k, _mm512_and_si512(_mm512_srli_epi16(d, 5), mask6))), 8);
+  const __m512i b = _mm512_srli_epi16(
+      _mm512_add_epi16(_mm512_mullo_epi16(h, _mm512_and_si512(s, mask5)),
+                       _mm512_mullo_epi16(k, _mm512_and_si512(d, mask5))), 8);
+  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5)), b);
+}
+
+/// Sixty-four pixels at a time: each half of the palette is a 128-byte table that one byte
+/// permute reads, for the low and the high byte of every entry; bit 7 of the index picks the
+/// half. Index 0 is kept out with masked stores; opacity blends per field in 16-bit lanes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int DrawRunVbmi(
+    uint16_t* out, const uint8_t* in, int n, const TWidePalette& wide, bool transparent,
+    uint32_t weight) {
+  const __m512i lo0 = _mm512_load_si512(wide.Low), lo1 = _mm512_load_si512(wide.Low + 64);
+  const __m512i lo2 = _mm512_load_si512(wide.Low + 128), lo3 = _mm512_load_si512(wide.Low + 192);
+  const __m512i hi0 = _mm512_load_si512(wide.High), hi1 = _mm512_load_si512(wide.High + 64);
+  const __m512i hi2 = _mm512_load_si512(wide.High + 128), hi3 = _mm512_load_si512(wide.High + 192);
+  // After unpacking, 128-bit lanes hold pixels 0-7, 16-23, 32-39, 48-55 (low unpack) and
+  // 8-15, 24-31, 40-47, 56-63 (high unpack); these put them back in order.
+  const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+  const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  const bool opaque = weight >= 256;
+  const __m512i h = _mm512_set1_epi16(int16_t(weight)), k = _mm512_set1_epi16(int16_t(257 - weight));
+  int i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i idx = _mm512_loadu_si512(in + i);
+    const __mmask64 draw = transparent ? _mm512_test_epi8_mask(idx, idx) : ~__mmask64(0);
+    if (draw == 0) continue;
+    const __mmask64 top = _mm512_movepi8_mask(idx);
+    const __m512i l = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(lo0, idx, lo1),
+                                             _mm512_permutex2var_epi8(lo2, idx, lo3));
+    const __m512i hb = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(hi0, idx, hi1),
+                                              _mm512_permutex2var_epi8(hi2, idx, hi3));
+    const __m512i a = _mm512_unpacklo_epi8(l, hb), b = _mm512_unpackhi_epi8(l, hb);
+    __m512i p0 = _mm512_permutex2var_epi64(a, first, b);
+    __m512i p1 = _mm512_permutex2var_epi64(a, second, b);
+    if (!opaque) {
+      p0 = Blend32(p0, _mm512_loadu_si512(out + i), h, k);
+      p1 = Blend32(p1, _mm512_loadu_si512(out + i + 32), h, k);
+    }
+    _mm512_mask_storeu_epi16(out + i, __mmask32(draw), p0);
+    _mm512_mask_storeu_epi16(out + i + 32, __mmask32(draw >> 32), p1);
+  }
+  return i;
+}
 
 /// Sixteen pixels at a time: two gathers of eight palette entries, packed back to 16 bits;
 /// index 0 kept out by a blend with the board when transparent, and the opacity blend done
@@ -185,6 +260,10 @@ int TruncClamped(double v) { return int(std::clamp(std::trunc(v), -1073741824.0,
 
 }  // namespace
 
+TVectorLevel VectorLevel() { return std::min(ProcessorLevel(), gVectorLimit); }
+
+void LimitVectorLevel(TVectorLevel level) { gVectorLimit = level; }
+
 void TLumenBoard::DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r) {
   const TClippedCopy c = ClipCopy(x, y, r, sheet.BoundsRect(), BoundsRect());
   if (c.IsEmpty()) return;
@@ -193,12 +272,15 @@ void TLumenBoard::DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r) {
 #ifdef STORYLOOM_GFX_AVX2
   // Wide pictures go sixteen pixels at a time; small ones (tiles, characters) do not pay for
   // widening the palette.
-  if (w >= 64 && int64_t(w) * h >= 4096 && HasAvx2()) {
+  const TVectorLevel level = VectorLevel();
+  if (w >= 64 && int64_t(w) * h >= 4096 && level != TVectorLevel::Scalar) {
     const TWidePalette wide(ink.Palette);
+    const bool vbmi = level == TVectorLevel::Avx512Vbmi;
     for (int j = 0; j < h; ++j) {
       uint16_t* out = Row(c.Y + j) + c.X;
       const uint8_t* in = sheet.Row(c.Source.Top + j) + c.Source.Left;
-      const int done = DrawRunAvx2(out, in, w, wide, ink.Transparent, ink.Weight);
+      int done = vbmi ? DrawRunVbmi(out, in, w, wide, ink.Transparent, ink.Weight) : 0;
+      done += DrawRunAvx2(out + done, in + done, w - done, wide, ink.Transparent, ink.Weight);
       DrawRun(out + done, in + done, w - done, ink);
     }
     return;

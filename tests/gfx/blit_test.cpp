@@ -4,6 +4,7 @@
 
 #include "gfx/board.h"
 #include "gfx/sheet.h"
+#include "gfx/simd.h"
 #include "gfx/sine.h"
 
 namespace gfx {
@@ -142,8 +143,10 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
   for (int i = 0; i < 256; ++i)
     sheet.SetPaletteEntry(i, uint8_t(next() >> 24), uint8_t(next() >> 24), uint8_t(next() >> 24));
   sheet.RebuildPalette();
+  for (TVectorLevel level : {TVectorLevel::Scalar, TVectorLevel::Avx2, TVectorLevel::Avx512Vbmi})
   for (bool transparent : {false, true})
     for (int opacity : {255, 254, 128, 3, 0}) {
+      LimitVectorLevel(level);
       sheet.SetTransparent(transparent);
       sheet.SetOpacity(opacity);
       TLumenBoard b(140, 50);
@@ -163,9 +166,11 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
                                              ((h * ((s >> 5) & 63) + k * ((d >> 5) & 63)) >> 8) << 5 |
                                              ((h * (s & 31) + k * (d & 31)) >> 8));
           }
-          ASSERT_EQ(b.Row(y)[x], want) << transparent << " " << opacity << " at " << x << "," << y;
+          ASSERT_EQ(b.Row(y)[x], want) << "level " << int(level) << " transparent " << transparent
+                                       << " opacity " << opacity << " at " << x << "," << y;
         }
     }
+  LimitVectorLevel(TVectorLevel::Avx512Vbmi);
 }
 
 TEST(Blit, BoardBrightnessRebuildsTheSheetPalette) {
