@@ -10,6 +10,9 @@
 #include "shell/cadenza.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
+#include "state/field.h"
+#include "state/globals.h"
+#include "windows/window.h"
 
 using shell::Shell;
 
@@ -24,6 +27,9 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   g.LumenDraw = nullptr;
   g.MultiInput = nullptr;
   state::State().SaveData = nullptr;
+  state::State().Links = nullptr;
+  state::Field().Links = nullptr;
+  windows::ResetWindowGlobals();
   data::DataGlobals() = data::TDataGlobals{};
 }
 
@@ -73,6 +79,15 @@ void TFormLcfGameMain::FormShow() {
   dataBase_ = std::make_unique<data::TLcfDataBase>();
   data::DataGlobals().DataBase = dataBase_.get();
   dataBase_->LoadFromFile(GameFile("StoryRun.ldb"));
+
+  // The system graphic and the links from the game state to the graphics
+  // and scenes exist before the state, which hands them its settings.
+  systemGraphic_ = std::make_unique<gamegfx::TLcfSystemGraphic>();
+  links_ = std::make_unique<scenes::TGameLinks>(*systemGraphic_);
+  state::State().Links = links_.get();
+  state::Field().Links = links_.get();
+  windows::WindowGlobals().SystemGraphic = systemGraphic_.get();
+  windows::WindowGlobals().PlayCursorSound = [] { state::GameSystem().PlaySystemSound(1); };
 
   saveData_ = std::make_unique<TLcfgSaveData>();
   state::State().SaveData = saveData_.get();

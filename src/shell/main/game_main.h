@@ -11,7 +11,9 @@
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
+#include "gamegfx/system_graphic.h"
 #include "gfx/lumen_draw.h"
+#include "scenes/game_links.h"
 #include "shell/multi_input.h"
 #include "shell/scene.h"
 #include "state/save_data.h"
@@ -60,6 +62,8 @@ class TFormLcfGameMain {
   std::unique_ptr<data::TLcfMapTree> mapTree_;
   std::unique_ptr<data::TLcfMap> map_;
   std::unique_ptr<data::TLcfDataBase> dataBase_;
+  std::unique_ptr<gamegfx::TLcfSystemGraphic> systemGraphic_;
+  std::unique_ptr<scenes::TGameLinks> links_;
   std::unique_ptr<TLcfgSaveData> saveData_;
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   std::string title_ = "Untitled";

@@ -1,0 +1,34 @@
+#include "scenes/game_links.h"
+
+#include "scenes/field_scene.h"
+#include "scenes/scenes.h"
+
+namespace scenes {
+
+void TGameLinks::StartTeleport(int map, int x, int y) {
+  TLcfFieldScene* field = Scenes().Field;
+  if (!field) return;
+  field->RequestTeleport(map, x, y);
+  field->PerformTeleport();
+}
+
+void TGameLinks::SystemGraphicChanged(const std::string& name, int mode, int font) {
+  systemGraphic_.SetBackgroundTiled(mode != 0);
+  systemGraphic_.SetMincho(font != 0);
+  // A game without a system graphic keeps the one it has (none at first).
+  if (!name.empty() && name != systemGraphic_.Name()) systemGraphic_.LoadSystemGraphic(name);
+}
+
+void TGameLinks::SpriteSheetUsed(const std::string& name) {
+  if (TLcfFieldScene* field = Scenes().Field; field && !name.empty()) field->CharSetGraphic.AcquireCharSet(name);
+}
+
+void TGameLinks::MapLoaded() {
+  if (TLcfFieldScene* field = Scenes().Field) field->MapLoaded();
+}
+
+void TGameLinks::ChipSetChanged(int) {
+  if (TLcfFieldScene* field = Scenes().Field) field->ChipSetChanged();
+}
+
+}  // namespace scenes

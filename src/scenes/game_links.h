@@ -1,0 +1,28 @@
+// The game's answers to the game state's questions: the system graphic, the
+// field scene's teleports and the map's graphics. Installed by the main form.
+#pragma once
+
+#include "gamegfx/system_graphic.h"
+#include "state/field.h"
+#include "state/globals.h"
+
+namespace scenes {
+
+class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
+ public:
+  explicit TGameLinks(gamegfx::TLcfSystemGraphic& systemGraphic) : systemGraphic_(systemGraphic) {}
+
+  // Game state.
+  void StartTeleport(int map, int x, int y) override;
+  void SystemGraphicChanged(const std::string& name, int mode, int font) override;
+
+  // The field.
+  void SpriteSheetUsed(const std::string& name) override;
+  void MapLoaded() override;
+  void ChipSetChanged(int chipSetId) override;
+
+ private:
+  gamegfx::TLcfSystemGraphic& systemGraphic_;
+};
+
+}  // namespace scenes
