@@ -35,6 +35,8 @@ const data::TLcfEventItem* TLcfgMapEvent::MapEvent() const {
 
 void TLcfgMapEvent::Clear() {
   TLcfgCharacter::Clear();
+  // Without a page in force an event blocks nothing.
+  Through = 1;
   if (const data::TLcfEventItem* event = MapEvent()) {
     X = event->X;
     Y = event->Y;

@@ -20,12 +20,12 @@ class TLcfEventItem;
 }  // namespace data
 
 /// The state of one map event as movement and the party see it. The map
-/// events with pages derive from it; this plain form stands where the
-/// map event is and never starts anything.
+/// events with pages derive from it; this plain form has no page: it
+/// stands where the map event is, blocks nothing and never starts.
 class TLcfgMapEvent : public TLcfgCharacter {
  public:
   explicit TLcfgMapEvent(int id) : TLcfgCharacter(id) { Clear(); }
-  /// Cleared, then placed where the map file puts the event.
+  /// Cleared, then placed where the map file puts the event; through.
   void Clear() override;
   /// A standing map event runs its script-set route.
   void DecideMove() override;

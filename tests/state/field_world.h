@@ -32,7 +32,11 @@ inline constexpr int kOpen = 10003;   ///< open upper chip that is not a star
 /// A map event with a page: a test picks its trigger and sees its starts.
 class TTestEvent : public TLcfgMapEvent {
  public:
-  using TLcfgMapEvent::TLcfgMapEvent;
+  explicit TTestEvent(int id) : TLcfgMapEvent(id) { Through = 0; }
+  void Clear() override {
+    TLcfgMapEvent::Clear();
+    Through = 0;
+  }
   bool HasPage() const override { return page; }
   int Trigger() const override { return trigger; }
   bool Start(bool byKey) override {
