@@ -7,11 +7,11 @@
 //
 // pack(dump(f)) gives f back byte for byte for every file our writer made.
 //
-// The database, map tree and map are known to the data library. A file kind
-// defined elsewhere (the save file of the game state) is added by linking its
-// library here and calling its registration (data::RegisterFileKind with the
-// kind's header and parts) at the start of main; dump, pack and the JSON
-// form then follow from its records' field tables.
+// The database, map tree and map are known to the data library; the save
+// file is registered by the game state's library at the start of main. Any
+// further file kind is added the same way (data::RegisterFileKind with the
+// kind's header and parts); dump, pack and the JSON form then follow from
+// its records' field tables.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +26,7 @@
 #include "data/map_tree.h"
 #include "data/stream.h"
 #include "platform/file_io.h"
+#include "state/save_data.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int Check(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  state::RegisterSaveFileKind();
   if (argc < 3) return Usage();
   std::string command = argv[1];
   try {
