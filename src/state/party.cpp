@@ -626,7 +626,9 @@ void TLcfgShip::GetVarData(int id, TCatalogVarData& v, bool reading) {
 }
 
 void TLcfgShip::Clear() {
-  const int kind = VehicleKind;
+  // A load that failed part way may have left any number here; the kind
+  // indexes the database's vehicle tables.
+  const int kind = VehicleKind >= 1 && VehicleKind <= 3 ? VehicleKind : std::clamp(static_cast<int>(ID), 1, 3);
   TLcfgCharacter::Clear();
   VehicleKind = kind;
   if (const data::TLcfMapTree* tree = data::DataGlobals().MapTree) {
