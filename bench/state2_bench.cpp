@@ -101,13 +101,21 @@ void BM_FieldLogicStep(benchmark::State& st) {
   BenchField field;
   for (int i = 0; i < 120; ++i) field.Step();  // past the first moves
   double seconds = 0;
+  int64_t began = 0;
+  TLcfgMap& m = *state::MapState();
   for (auto _ : st) {
     const auto start = std::chrono::steady_clock::now();
     field.Step();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::ClobberMemory();
+    st.PauseTiming();
+    for (int i = 0; i < m.Events().Count(); ++i)
+      began += m.Events().Items(i)->MoveRemaining == 256 - TLcfgCharacter::WalkUnits(4);
+    st.ResumeTiming();
   }
-  st.counters["frame_share"] = benchmark::Counter(seconds / static_cast<double>(st.iterations()) / (1.0 / 60.0));
+  const double iterations = static_cast<double>(st.iterations());
+  st.counters["frame_share"] = benchmark::Counter(seconds / iterations / (1.0 / 60.0));
+  st.counters["steps_begun_per_frame"] = benchmark::Counter(static_cast<double>(began) / iterations);
 }
 BENCHMARK(BM_FieldLogicStep)->Unit(benchmark::kMicrosecond);
 
