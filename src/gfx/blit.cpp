@@ -252,11 +252,16 @@ void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int 
   }
 }
 
-/// Rounds to the nearest integer (ties to even), kept well inside the int range.
+/// Rounds to the nearest integer (ties to even), kept well inside the int range; NaN
+/// (from infinite inputs) counts as 0.
 int RoundClamped(double v) {
+  if (std::isnan(v)) return 0;
   return int(std::clamp(std::nearbyint(v), -1073741824.0, 1073741823.0));
 }
-int TruncClamped(double v) { return int(std::clamp(std::trunc(v), -1073741824.0, 1073741823.0)); }
+int TruncClamped(double v) {
+  if (std::isnan(v)) return 0;
+  return int(std::clamp(std::trunc(v), -1073741824.0, 1073741823.0));
+}
 
 }  // namespace
 
@@ -305,8 +310,8 @@ void TLumenBoard::DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, cons
 
 void TLumenBoard::DrawSheetZoomed(double cx, double cy, TLumenSheet& sheet, const TRect& r,
                                   double halfW, double halfH, double scale) {
-  if (std::isnan(scale) || std::isnan(cx) || std::isnan(cy) || std::isnan(halfW) ||
-      std::isnan(halfH))
+  if (!std::isfinite(scale) || !std::isfinite(cx) || !std::isfinite(cy) ||
+      !std::isfinite(halfW) || !std::isfinite(halfH))
     return;
   if (scale == 1.0) {
     DrawSheet(RoundClamped(cx - halfW), RoundClamped(cy - halfH), sheet, r);
