@@ -149,6 +149,10 @@ struct FieldWorld : StateWorld {
     input.Direction = direction;
     input.Pressed = pressed;
     input.Held = held;
+    Tick();
+  }
+  /// The characters' part of a field frame, with the input as it stands.
+  void Tick() {
     TLcfgMap& m = runtime();
     for (int i = 0; i < m.CharacterCount(); ++i) m.CharacterAt(i)->Updated = 0;
     for (int i = 0; i < m.CharacterCount(); ++i) m.CharacterAt(i)->Update();

@@ -8,6 +8,7 @@
 
 #include "data/database.h"
 #include "field_world.h"
+#include "platform/headless/headless.h"
 
 namespace {
 
@@ -54,6 +55,32 @@ TEST(Party, ScriptedWalkAroundAWallEndsOnTheExpectedTile) {
   EXPECT_EQ(p.Facing, DirUp);
   EXPECT_EQ(w.save->PartyInfo.StepCount, 15);
   EXPECT_EQ(w.field.stepEffects, 15);
+}
+
+TEST(Party, WalksByTheKeysOfAHeadlessKeyboard) {
+  FieldWorld w;
+  w.map.Lower().SetCell(5, 4, kWall);
+  w.Enter(2, 2);
+  platform::Platform platform = platform::headless::MakeHeadlessPlatform();
+  TMultiInput keyboard(platform.input.get());
+  shell::Shell().MultiInput = &keyboard;
+  auto& keys = platform::headless::Input(platform);
+  auto hold = [&](int key, int frames) {
+    keys.SetKey(key, true);
+    for (int i = 0; i < frames; ++i) {
+      keyboard.Sample(true);
+      keyboard.UpdateInput();
+      w.Tick();
+    }
+    keys.SetKey(key, false);
+    keyboard.Sample(true);
+  };
+  hold(platform::vk::Right, 24);         // three tiles
+  hold(platform::vk::Down, 16);          // one tile, then the wall
+  hold(platform::vk::Letter('l'), 16);   // the letter keys walk too
+  EXPECT_EQ(w.party().X, 7);
+  EXPECT_EQ(w.party().Y, 3);
+  shell::Shell().MultiInput = &w.input;
 }
 
 TEST(Party, TheViewFollowsTheParty) {
