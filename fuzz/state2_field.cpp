@@ -118,6 +118,13 @@ void CheckCharacter(const TLcfgCharacter& c) {
   Check(c.Pattern >= 0 && c.Pattern <= 3);
   Check(c.MoveRemaining >= 0 && c.MoveRemaining <= 256);
   Check(c.Transparency >= 0 && c.Transparency <= 7);
+  // What the renderer asks of every character.
+  const int x = c.ScreenX(), y = c.ScreenY(), h = c.JumpHeight();
+  Check(h >= 0 && h <= 16);
+  (void)x;
+  (void)y;
+  (void)c.IsOnScreen();
+  (void)c.TerrainDepth();
 }
 
 }  // namespace
@@ -162,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return 0;  // a script-set chipset or map the database does not hold
     }
     for (int i = 0; i < m.CharacterCount(); ++i) CheckCharacter(*m.CharacterAt(i));
+    (void)state::Party()->PanFramesLeft();
   }
   return 0;
 }

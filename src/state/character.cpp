@@ -173,7 +173,7 @@ int TLcfgCharacter::ScreenX() const {
   const int r = MoveRemaining;
   int x;
   if (r > 0 && Jumping) {
-    x = ((256 - r) * X + r * JumpStartX) / 16 - scroll + 8;
+    x = static_cast<int>((static_cast<int64_t>(256 - r) * X + static_cast<int64_t>(r) * JumpStartX) / 16) - scroll + 8;
   } else {
     x = X * 16 - scroll + 8;
     if (r > 0) {
@@ -195,7 +195,7 @@ int TLcfgCharacter::ScreenY() const {
   const int r = MoveRemaining;
   int y;
   if (r > 0 && Jumping) {
-    y = ((256 - r) * Y + r * JumpStartY) / 16 - scroll + 16;
+    y = static_cast<int>((static_cast<int64_t>(256 - r) * Y + static_cast<int64_t>(r) * JumpStartY) / 16) - scroll + 16;
   } else {
     y = Y * 16 - scroll + 16;
     if (r > 0) {

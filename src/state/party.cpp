@@ -194,10 +194,11 @@ void TLcfgParty::Advance(int units) {
       v = ((v + size / 2) % size + size) % size - size / 2;
     }
     if (wasJumping) {
-      if (jumpX > 0) map->ScrollRight(moved * jumpX);
-      else if (jumpX < 0) map->ScrollLeft(moved * -jumpX);
-      if (jumpY > 0) map->ScrollDown(moved * jumpY);
-      else if (jumpY < 0) map->ScrollUp(moved * -jumpY);
+      const auto jumpUnits = [moved](int tiles) { return SaturatedSum(0, static_cast<int64_t>(moved) * tiles); };
+      if (jumpX > 0) map->ScrollRight(jumpUnits(jumpX));
+      else if (jumpX < 0) map->ScrollLeft(jumpUnits(-jumpX));
+      if (jumpY > 0) map->ScrollDown(jumpUnits(jumpY));
+      else if (jumpY < 0) map->ScrollUp(jumpUnits(-jumpY));
     } else {
       const int d = MoveDirection;
       if ((d == DirRight || d == DirUpRight || d == DirDownRight) && h > 0) map->ScrollRight(moved);
