@@ -55,6 +55,10 @@ void PlayMusicWithoutFade(const data::TLcfMusic& music) {
   state::GameSystem().PlayMusic(copy);
 }
 
+/// The index of a vehicle kind in the database's vehicle tables, whatever
+/// a damaged save left in the kind.
+size_t KindIndex(int kind) { return static_cast<size_t>(std::clamp(kind, 1, 3) - 1); }
+
 int SaturatedSum(int a, int64_t b) {
   return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
@@ -720,17 +724,17 @@ void TLcfgShip::FollowParty(const TLcfgParty& party) {
 
 std::string TLcfgShip::VehicleGraphicName() const {
   if (!GraphicName.empty()) return GraphicName;
-  return state::DataBaseSystem().VehicleSprite[static_cast<size_t>(VehicleKind - 1)];
+  return state::DataBaseSystem().VehicleSprite[KindIndex(VehicleKind)];
 }
 
 int TLcfgShip::VehicleGraphicIndex() const {
   if (!GraphicName.empty()) return GraphicIndex;
-  return state::DataBaseSystem().VehicleIndex[static_cast<size_t>(VehicleKind - 1)];
+  return state::DataBaseSystem().VehicleIndex[KindIndex(VehicleKind)];
 }
 
 void TLcfgShip::SetVehicleGraphic(const std::string& name, int index) {
   const data::TLcfSystem& system = state::DataBaseSystem();
-  const size_t k = static_cast<size_t>(VehicleKind - 1);
+  const size_t k = KindIndex(VehicleKind);
   GraphicName = name;
   GraphicIndex = index;
   if (name == system.VehicleSprite[k] && index == system.VehicleIndex[k]) {
