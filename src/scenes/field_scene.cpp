@@ -5,6 +5,7 @@
 #include "data/chipset.h"
 #include "data/database.h"
 #include "gfx/lumen_draw.h"
+#include "shell/cadenza.h"
 #include "shell/globals.h"
 #include "state/character.h"
 #include "state/field.h"
@@ -44,6 +45,24 @@ void TLcfFieldScene::TransitionCentre(int& cx, int& cy) const {
     cx = party->ScreenX();
     cy = party->ScreenY();
   }
+}
+
+void TLcfFieldScene::StartBattle(const state::TEncounterBattle& battle) {
+  auto& system = state::GameSystem();
+  PendingBattle = battle;
+  if (system.Transition(1) != 20)
+    if (TLcfgParty* party = state::Party()) party->ResetPattern();
+  DrawFrame();
+  system.MusicBeforeBattle.Assign(system.CurrentMusic);
+  CadenzaStopSound();
+  system.PlaySystemSound(5);
+  system.PlayMusic(system.SystemMusic(2));
+  system.FaceSetName.clear();
+  system.RefreshFace();
+  // A screen that is already black skips the flash.
+  if (Lumen().Board.Brightness() != 0) EncounterFlash();
+  EraseScreen(static_cast<uint8_t>(system.Transition(3)));
+  system.Scene = SceneBattle;
 }
 
 void TLcfFieldScene::RequestTeleport(int map, int x, int y) {

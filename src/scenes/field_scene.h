@@ -7,6 +7,7 @@
 #include "gamegfx/charset_graphic.h"
 #include "gamegfx/chipset_graphic.h"
 #include "shell/scene.h"
+#include "state/field.h"
 
 class TLcfgCharacter;
 
@@ -16,6 +17,12 @@ class TLcfFieldScene : public TLcfScene {
   void Reset() override;
   void Update() override;
   void Draw() override;
+
+  /// The field's side of starting a battle: music, sounds, the encounter
+  /// flash and the erase; the battle scene takes over from `Scene` 2.
+  void StartBattle(const state::TEncounterBattle& battle);
+  /// The battle the field last started.
+  state::TEncounterBattle PendingBattle;
 
   void RequestTeleport(int map, int x, int y);
   /// Carries out a pending teleport.

@@ -2,6 +2,8 @@
 
 #include "scenes/field_scene.h"
 #include "scenes/scenes.h"
+#include "state/map_runtime.h"
+#include "state/party.h"
 
 namespace scenes {
 
@@ -19,12 +21,29 @@ void TGameLinks::SystemGraphicChanged(const std::string& name, int mode, int fon
   if (!name.empty() && name != systemGraphic_.Name()) systemGraphic_.LoadSystemGraphic(name);
 }
 
+void TGameLinks::PartyLeaderChanged() {
+  if (TLcfgParty* party = state::Party()) party->RefreshGraphic();
+}
+
+void TGameLinks::RefreshMapEvents() {
+  if (TLcfgMap* map = state::MapState()) map->Events().RefreshAllPages();
+}
+
+bool TGameLinks::PartyFlying() const {
+  TLcfgParty* party = state::Party();
+  return party && party->Flying;
+}
+
 void TGameLinks::SpriteSheetUsed(const std::string& name) {
   if (TLcfFieldScene* field = Scenes().Field; field && !name.empty()) field->CharSetGraphic.AcquireCharSet(name);
 }
 
 void TGameLinks::MapLoaded() {
   if (TLcfFieldScene* field = Scenes().Field) field->MapLoaded();
+}
+
+void TGameLinks::StartBattle(const state::TEncounterBattle& battle) {
+  if (TLcfFieldScene* field = Scenes().Field) field->StartBattle(battle);
 }
 
 void TGameLinks::ChipSetChanged(int) {

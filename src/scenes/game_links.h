@@ -15,11 +15,15 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   // Game state.
   void StartTeleport(int map, int x, int y) override;
   void SystemGraphicChanged(const std::string& name, int mode, int font) override;
+  void PartyLeaderChanged() override;
+  void RefreshMapEvents() override;
+  bool PartyFlying() const override;
 
   // The field.
   void SpriteSheetUsed(const std::string& name) override;
   void MapLoaded() override;
   void ChipSetChanged(int chipSetId) override;
+  void StartBattle(const state::TEncounterBattle& battle) override;
 
  private:
   gamegfx::TLcfSystemGraphic& systemGraphic_;
