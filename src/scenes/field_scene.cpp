@@ -14,6 +14,7 @@
 #include "state/party.h"
 #include "state/party_info.h"
 #include "state/save_data.h"
+#include "windows/window.h"
 
 namespace {
 
@@ -241,4 +242,8 @@ void TLcfFieldScene::Draw() {
     TLcfgCharacter* c = map->CharacterAt(i);
     if (c && c != party && c->Flying && c->IsOnScreen()) DrawCharacter(*c);
   }
+  // The party's timer, in the top left corner.
+  const auto& info = state::PartyInfo();
+  if (info.TimerVisible)
+    if (auto* sys = windows::WindowGlobals().SystemGraphic) sys->DrawTimer(board, 4, 4, info.TimerFrames);
 }
