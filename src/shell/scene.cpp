@@ -36,16 +36,18 @@ TRect Edges(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
 
 namespace shell {
 
-void CrossFadePixels(uint16_t* out, const uint16_t* o, const uint16_t* n, size_t count, int h) {
-  const uint32_t wo = static_cast<uint32_t>(h), wn = static_cast<uint32_t>(257 - h);
+void CrossFadePixels(uint16_t* __restrict out, const uint16_t* __restrict o, const uint16_t* __restrict n, size_t count,
+                     int h) {
+  // The weights add up to 257, so every weighted sum fits in 16 bits
+  // (63·257 = 16191) and a channel never exceeds its field (31·257 div 256
+  // = 31, 63·257 div 256 = 63). Sixteen-bit lanes let the loop vectorise.
+  const uint16_t wo = static_cast<uint16_t>(h), wn = static_cast<uint16_t>(257 - h);
   for (size_t k = 0; k < count; ++k) {
-    uint32_t a = o[k], b = n[k];
-    uint32_t r = ((a >> 11) * wo + (b >> 11) * wn) >> 8;
-    uint32_t g = (((a >> 5) & 63) * wo + ((b >> 5) & 63) * wn) >> 8;
-    uint32_t bl = ((a & 31) * wo + (b & 31) * wn) >> 8;
-    if (r > 31) r = 31;
-    if (g > 63) g = 63;
-    if (bl > 31) bl = 31;
+    const uint16_t a = o[k], b = n[k];
+    const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((a >> 11) * wo + (b >> 11) * wn) >> 8);
+    const uint16_t g =
+        static_cast<uint16_t>(static_cast<uint16_t>(((a >> 5) & 63) * wo + ((b >> 5) & 63) * wn) >> 8);
+    const uint16_t bl = static_cast<uint16_t>(static_cast<uint16_t>((a & 31) * wo + (b & 31) * wn) >> 8);
     out[k] = static_cast<uint16_t>((r << 11) | (g << 5) | bl);
   }
 }

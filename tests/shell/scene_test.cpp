@@ -189,3 +189,27 @@ TEST(SceneEffects, ZoomCentresOnTheScreenOutsideTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneEffects, CrossFadePixelsFollowTheChannelFormula) {
+  platform::TRandom random(11);
+  std::vector<uint16_t> o(64), n(64), out(64);
+  for (size_t k = 0; k < o.size(); ++k) {
+    o[k] = static_cast<uint16_t>(random.Next32());
+    n[k] = static_cast<uint16_t>(random.Next32());
+  }
+  o[0] = 0xFFFF;  // the extremes of every field
+  n[1] = 0xFFFF;
+  for (int h = 0; h <= 256; ++h) {
+    shell::CrossFadePixels(out.data(), o.data(), n.data(), o.size(), h);
+    for (size_t k = 0; k < o.size(); ++k) {
+      auto mix = [&](int shift, int mask) {
+        return ((h * ((o[k] >> shift) & mask) + (257 - h) * ((n[k] >> shift) & mask)) / 256) << shift;
+      };
+      ASSERT_EQ(out[k], mix(11, 31) | mix(5, 63) | mix(0, 31)) << "h " << h << " pixel " << k;
+    }
+  }
+}
+
+}  // namespace
