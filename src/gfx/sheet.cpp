@@ -257,41 +257,49 @@ void TLumenSheet::CopyFromBitmap(const TLumenBitmap& bitmap, int x, int y) {
 
 void TLumenSheet::LoadBitmap(const TLumenBitmap& bitmap) { CopyFromBitmap(bitmap, 0, 0); }
 
-void TLumenSheet::LoadFromFile(const std::string& path, TRaise raise) {
-  ClearSheet();
-  if (path.empty()) return;
+namespace {
+
+/// Runs a load into a cleared sheet; any failure leaves the sheet cleared and
+/// passes on only when the caller asked for it.
+template <typename Load>
+void LoadClearedOnFailure(TLumenSheet& sheet, TRaise raise, Load load) {
+  sheet.ClearSheet();
   try {
+    load();
+  } catch (...) {
+    sheet.ClearSheet();
+    if (raise == TRaise::Yes) throw;
+  }
+}
+
+}  // namespace
+
+void TLumenSheet::LoadFromFile(const std::string& path, TRaise raise) {
+  if (path.empty()) {
+    ClearSheet();
+    return;
+  }
+  LoadClearedOnFailure(*this, raise, [&] {
     TLumenBitmap bitmap;
     LoadImageFile(bitmap, path);
     LoadBitmap(bitmap);
-  } catch (...) {
-    ClearSheet();
-    if (raise == TRaise::Yes) throw;
-  }
+  });
 }
 
 void TLumenSheet::LoadFromMemory(std::span<const uint8_t> bytes, TRaise raise) {
-  ClearSheet();
-  try {
+  LoadClearedOnFailure(*this, raise, [&] {
     TLumenBitmap bitmap;
     LoadImageBytes(bitmap, bytes);
     LoadBitmap(bitmap);
-  } catch (...) {
-    ClearSheet();
-    if (raise == TRaise::Yes) throw;
-  }
+  });
 }
 
 void TLumenSheet::LoadFromXyzMemory(std::span<const uint8_t> bytes, TRaise raise) {
-  ClearSheet();
-  try {
+  LoadClearedOnFailure(*this, raise, [&] {
     TLumenBitmap bitmap;
     DecodeXyz(bitmap, bytes);
     LoadBitmap(bitmap);
-  } catch (...) {
-    ClearSheet();
-    if (raise == TRaise::Yes) throw;
-  }
+  });
 }
 
 void TLumenSheet::MirrorHorizontally() {
