@@ -23,26 +23,12 @@
 
 namespace {
 
-class TQuietAudio : public state::TStateAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
-  void ResetTiming() override {}
-};
 
 struct BenchField {
   data::TLcfDataBase database;
   data::TLcfMap map;
   data::TLcfMapTree tree;
-  TQuietAudio audio;
+  state::TSilentAudio audio;
   std::unique_ptr<TLcfgSaveData> save;
 
   BenchField() {

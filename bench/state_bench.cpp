@@ -9,23 +9,9 @@
 
 namespace {
 
-class TQuietAudio : public state::TStateAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
-  void ResetTiming() override {}
-};
 
 TLcfgSaveData& BigState() {
-  static TQuietAudio audio;
+  static state::TSilentAudio audio;
   static TLcfgSaveData* save = [] {
     state::State().Audio = &audio;
     state::State().Now = [] { return 46000.0; };

@@ -28,26 +28,12 @@
 
 namespace {
 
-class TSilentAudio : public state::TStateAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
-  void ResetTiming() override {}
-};
 
 struct World {
   data::TLcfDataBase database;
   data::TLcfMap map;
   data::TLcfMapTree tree;
-  TSilentAudio audio;
+  state::TSilentAudio audio;
   TMultiInput input{nullptr};
   std::unique_ptr<TLcfgSaveData> save;
 

@@ -12,23 +12,9 @@ namespace {
 
 /// No sound module and no game folder: a face named by the data fails to
 /// load with the loader's error, as in a game that lacks it.
-class TSilentAudio : public state::TStateAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
-  void ResetTiming() override {}
-};
 
 TLcfgSaveData& World() {
-  static TSilentAudio audio;
+  static state::TSilentAudio audio;
   static TLcfgSaveData* save = [] {
     shell::Shell().GameFolder = "/nonexistent-storyloom-game/";
     state::State().Audio = &audio;

@@ -103,6 +103,23 @@ class TStateAudio {
   virtual void ResetTiming();
 };
 
+/// Sound calls that do nothing: benchmarks, fuzzing and tools run the game
+/// state without the sound module or a display.
+class TSilentAudio final : public TStateAudio {
+ public:
+  void PlayMusic(const std::string&) override {}
+  void FadeInMusic(int) override {}
+  void FadeOutMusic(int) override {}
+  void StopMusic() override {}
+  void SetMusicVolume(int) override {}
+  void SetMusicSpeed(int) override {}
+  void SetMusicPanpot(int) override {}
+  void PlaySound(const std::string&, int, int, int) override {}
+  void ReserveSound(const std::string&) override {}
+  void CancelSound(const std::string&) override {}
+  void ResetTiming() override {}
+};
+
 struct TStateGlobals {
   TLcfgSaveData* SaveData = nullptr;
   TStateLinks* Links = nullptr;  ///< nullptr: neutral answers
