@@ -1,6 +1,7 @@
 #include "scenes/field_scene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/chipset.h"
 #include "data/database.h"
@@ -16,19 +17,24 @@
 #include "state/save_data.h"
 #include "windows/window.h"
 
+using scenes::TFieldParts;
+
 namespace {
 
 constexpr int kStarFlag = 0x10;
 
 gfx::TLumenDraw& Lumen() { return *shell::Shell().LumenDraw; }
 
-/// Truncating division and remainder, as the view's arithmetic is defined.
-int Div(int a, int b) { return a / b; }
-int Mod(int a, int b) { return a % b; }
+constexpr int kGridColumns = 22, kGridRows = 17;
 
 }  // namespace
 
 TLcfFieldScene::TLcfFieldScene() = default;
+
+scenes::TFieldParts& TLcfFieldScene::FieldParts() const {
+  static scenes::TFieldParts neutral;
+  return Parts ? *Parts : neutral;
+}
 
 void TLcfFieldScene::Reset() {
   TLcfScene::Reset();
@@ -36,6 +42,7 @@ void TLcfFieldScene::Reset() {
   TeleportPending = false;
   TeleportMap = TeleportX = TeleportY = 0;
   DrawWhenLagging = false;
+  Panorama.Clear();
 }
 
 void TLcfFieldScene::TransitionCentre(int& cx, int& cy) const {
@@ -51,6 +58,7 @@ void TLcfFieldScene::TransitionCentre(int& cx, int& cy) const {
 void TLcfFieldScene::StartBattle(const state::TEncounterBattle& battle) {
   auto& system = state::GameSystem();
   PendingBattle = battle;
+  FieldParts().CloseMessageWindow();
   if (system.Transition(1) != 20)
     if (TLcfgParty* party = state::Party()) party->ResetPattern();
   DrawFrame();
@@ -64,6 +72,43 @@ void TLcfFieldScene::StartBattle(const state::TEncounterBattle& battle) {
   if (Lumen().Board.Brightness() != 0) EncounterFlash();
   EraseScreen(static_cast<uint8_t>(system.Transition(3)));
   system.Scene = SceneBattle;
+}
+
+void TLcfFieldScene::StayAtInn() {
+  auto& system = state::GameSystem();
+  data::TLcfMusic kept;
+  kept.Assign(system.CurrentMusic);
+  system.FadeOutMusic(800);
+  FieldParts().CloseMessageWindow();
+  if (TLcfgParty* party = state::Party()) party->ResetPattern();
+  FadeOut(3);
+  system.PlayMusic(system.SystemMusic(4));
+  state::PartyInfo().RecoverAll();
+  // The night lasts while the inn tune plays through once, ten seconds at most.
+  auto& audio = state::Audio();
+  for (int frame = 0; frame < 600 && audio.MusicPlaying() && !audio.MusicLooping(); ++frame) {
+    Lumen().Present();
+    Lumen().WaitFrame();
+  }
+  system.PlayMusic(kept);
+  FadeIn(3);
+}
+
+void TLcfFieldScene::CheckGameOver() {
+  const auto& info = state::PartyInfo();
+  if (info.MemberCount() == 0 || info.AnyMemberCanAct()) return;
+  auto& system = state::GameSystem();
+  if (system.Scene == SceneField) {
+    // The message in front is closed and the map keeps moving until it is gone.
+    FieldParts().CloseMessageWindow();
+    while (FieldParts().MessageWindow().Shown) {
+      Update();
+      DrawFrame();
+    }
+  }
+  system.PlayMusic(system.SystemMusic(8));
+  system.Scene = SceneGameOver;
+  FadeOut(3);
 }
 
 void TLcfFieldScene::RequestTeleport(int map, int x, int y) {
@@ -93,11 +138,55 @@ void TLcfFieldScene::ChipSetChanged() {
   ChipSetGraphic.SetTransparent(true);
 }
 
+namespace {
+
+/// What the panorama needs to know of the current map.
+gamegfx::TPanoramaMap PanoramaMapOf(const TLcfgMap& map) {
+  gamegfx::TPanoramaMap p;
+  p.Used = map.PanoramaUsed();
+  p.ImageName = map.PanoramaImage();
+  p.LoopX = map.PanoramaLoopsX();
+  p.LoopY = map.PanoramaLoopsY();
+  p.AutoX = map.PanoramaScrollsX();
+  p.AutoY = map.PanoramaScrollsY();
+  p.SpeedX = map.PanoramaSpeedXValue();
+  p.SpeedY = map.PanoramaSpeedYValue();
+  p.MapWidth = map.Width();
+  p.MapHeight = map.Height();
+  p.MapLoopsX = map.LoopsX();
+  p.MapLoopsY = map.LoopsY();
+  p.DisplayX = map.ScrollX;
+  p.DisplayY = map.ScrollY;
+  return p;
+}
+
+}  // namespace
+
+void TLcfFieldScene::LoadPanorama() {
+  if (TLcfgMap* map = state::MapState(); map && map->Width() > 0)
+    Panorama.LoadPanorama(PanoramaMapOf(*map));
+  else
+    Panorama.LoadPanorama({});
+}
+
+void TLcfFieldScene::PanoramaScrolled(int dx, int dy) {
+  if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.Scroll(PanoramaMapOf(*map), dx, dy);
+}
+
+void TLcfFieldScene::PanoramaReposition() {
+  if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.SetPosition(PanoramaMapOf(*map));
+}
+
+void TLcfFieldScene::AutoScrollPanorama() {
+  if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.AutoScroll(PanoramaMapOf(*map));
+}
+
 void TLcfFieldScene::RefreshAfterTeleport() {
   TLcfgMap* map = state::MapState();
   if (!map) return;
   for (int i = 0; i < map->CharacterCount(); ++i)
     if (TLcfgCharacter* c = map->CharacterAt(i)) c->Updated = 0;
+  FieldParts().RecheckCommonEvents();
   for (int i = 0; i < map->Events().Count(); ++i)
     if (auto* c = dynamic_cast<TLcfgCharacter*>(map->Events().Items(i))) c->Update();
 }
@@ -106,7 +195,9 @@ void TLcfFieldScene::PerformTeleport() {
   if (!TeleportPending) return;
   TLcfgParty* party = state::Party();
   if (!party) return;
+  if (party->LeavingStep) return;  // the step off a watercraft ends first
   auto& system = state::GameSystem();
+  FieldParts().CloseMessageWindow();
   const bool visible = Lumen().Board.Brightness() > 0;
   if (visible && system.Transition(1) != 20) {
     party->ResetPattern();
@@ -114,7 +205,13 @@ void TLcfFieldScene::PerformTeleport() {
   }
   while (TeleportPending) {
     TeleportPending = false;
+    const int before = party->MapId;
     party->PlaceAt(TeleportMap, TeleportX, TeleportY);
+    if (party->MapId != before) {
+      FieldParts().StopFlash();
+      FieldParts().ErasePictures();
+      FieldParts().StopMapAnimation();
+    }
     if (Lumen().Board.Brightness() == 0) party->ResetPattern();
     RefreshAfterTeleport();
     Lumen().ProcessPending();
@@ -128,14 +225,25 @@ void TLcfFieldScene::Update() {
     FadeIn(10);
     FadedIn = true;
   }
-  if (TLcfgMap* map = state::MapState()) {
+  TFieldParts& parts = FieldParts();
+  if (parts.MessageWindow().CloseStep > 0) parts.ClearMessageKeptOpen();
+  TLcfgMap* map = state::MapState();
+  if (map)
     for (int i = 0; i < map->CharacterCount(); ++i)
       if (TLcfgCharacter* c = map->CharacterAt(i)) c->Updated = 0;
+  parts.UpdateCommonEvents();
+  if (map)
     for (int i = 0; i < map->CharacterCount(); ++i)
       if (TLcfgCharacter* c = map->CharacterAt(i)) c->Update();
-  }
+  parts.UpdateMessageWindow();
   state::PartyInfo().TickTimer();
+  parts.UpdateScreen();
+  parts.UpdatePictures();
+  parts.UpdateForeground();
+  AutoScrollPanorama();
   PerformTeleport();
+  // The window's last closing frame must reach the screen even when lagging.
+  if (parts.MessageWindow().CloseStep == 7) DrawWhenLagging = true;
 
   auto& system = state::GameSystem();
   if (system.Scene != SceneField) {
@@ -183,9 +291,12 @@ void TLcfFieldScene::Draw() {
   for (int i = 0; i < map->CharacterCount(); ++i) {
     TLcfgCharacter* c = map->CharacterAt(i);
     if (!c || !c->IsOnScreen()) continue;
-    if (c == party) layers[1].push_back(c);
-    else if (c->Flying) continue;  // the flying aircraft is drawn last
-    else layers[std::min<int>(c->Layer, 2)].push_back(c);
+    if (c == party)
+      layers[1].push_back(c);
+    else if (c->Flying)
+      continue;  // the flying aircraft is drawn last
+    else
+      layers[std::min<int>(c->Layer, 2)].push_back(c);
   }
   for (auto& list : layers)
     std::stable_sort(list.begin(), list.end(), [party](TLcfgCharacter* a, TLcfgCharacter* b) {
@@ -194,31 +305,64 @@ void TLcfFieldScene::Draw() {
       return a->ScreenX() < b->ScreenX();
     });
 
-  const int originX = map->ScrollX, originY = map->ScrollY;
-  const int firstCol = Div(originX, 256), firstRow = Div(originY, 256);
-  const int offX = Mod(Div(originX, 16), 16), offY = Mod(Div(originY, 16), 16);
+  TFieldParts& parts = FieldParts();
+  int shakeX = 0, shakeY = 0;
+  parts.ShakeOffsets(shakeX, shakeY);
+  const int64_t originX = int64_t{map->ScrollX} - 16 * int64_t{shakeX};
+  const int64_t originY = int64_t{map->ScrollY} - 16 * int64_t{shakeY};
+  const int firstCol = static_cast<int>(originX / 256), firstRow = static_cast<int>(originY / 256);
+  const int offX = static_cast<int>(originX / 16 % 16), offY = static_cast<int>(originY / 16 % 16);
   const int counter = static_cast<int>(state::GameSystem().FrameCount);
   const bool chips = ChipSetGraphic.HasChipSet();
 
-  auto tileAt = [&](int col, int row, bool upper) {
-    int x = map->WrapX(firstCol + col), y = map->WrapY(firstRow + row);
-    if (!map->IsInside(x, y)) return -1;
-    return upper ? map->UpperTile(x, y) : map->LowerTile(x, y);
+  // The chips of the 22 × 17 grid, columns and rows −1 … 20 and −1 … 15.
+  struct TCell {
+    int Lower = -1, Upper = -1;
+    bool LowerStar = false, UpperStar = false;
   };
-  auto isStar = [&](int tile, bool upper) {
-    if (tile < 0) return false;
-    return ((upper ? map->UpperFlags(tile) : map->LowerFlags(tile)) & kStarFlag) != 0;
-  };
+  std::array<TCell, kGridColumns * kGridRows> grid;
+  for (int row = 0; row < kGridRows; ++row)
+    for (int col = 0; col < kGridColumns; ++col) {
+      TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
+      const int x = map->WrapX(firstCol + col - 1), y = map->WrapY(firstRow + row - 1);
+      if (!map->IsInside(x, y)) continue;
+      cell.Lower = map->LowerTile(x, y);
+      cell.Upper = map->UpperTile(x, y);
+      cell.LowerStar = (map->LowerFlags(cell.Lower) & kStarFlag) != 0;
+      cell.UpperStar = (map->UpperFlags(cell.Upper) & kStarFlag) != 0;
+    }
 
-  // Lower pass: lower chip, then upper chip, leaving star chips for later.
+  parts.ApplyScreenTone(ChipSetGraphic.Sheet());
+  parts.ApplyScreenTone(Panorama.Sheet());
+
+  // Lower pass: the panorama where the lower chip lets it through, the lower
+  // chip, then the upper chip, leaving star chips for later. Rows hidden
+  // behind an opaque message window are left out.
+  const scenes::TMessageWindowView message = parts.MessageWindow();
+  auto hiddenByMessage = [&](int y) {
+    if (!message.Covers()) return false;
+    switch (message.Position) {
+      case 0:
+        return y <= 64;
+      case 1:
+        return y >= 80 && y <= 144;
+      default:
+        return y >= 160;
+    }
+  };
   if (chips) {
-    for (int row = -1; row <= 15; ++row)
-      for (int col = -1; col <= 20; ++col) {
-        int px = 16 * col - offX, py = 16 * row - offY;
-        int lower = tileAt(col, row, false), upper = tileAt(col, row, true);
-        if (lower >= 0 && !isStar(lower, false)) ChipSetGraphic.DrawTile(board, px, py, 16, lower, counter);
-        if (upper >= 0 && !isStar(upper, true)) ChipSetGraphic.DrawTile(board, px, py, 16, upper, counter);
+    for (int row = 0; row < kGridRows; ++row) {
+      const int py = 16 * (row - 1) - offY;
+      if (hiddenByMessage(py)) continue;
+      for (int col = 0; col < kGridColumns; ++col) {
+        const TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
+        if (cell.Lower < 0) continue;
+        const int px = 16 * (col - 1) - offX;
+        if (!ChipSetGraphic.IsTileOpaque(cell.Lower)) Panorama.DrawPanoramaCell(board, px, py, shakeX, shakeY);
+        if (!cell.LowerStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Lower, counter);
+        if (!cell.UpperStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Upper, counter);
       }
+    }
   }
 
   for (TLcfgCharacter* c : layers[0]) DrawCharacter(*c);
@@ -228,22 +372,27 @@ void TLcfFieldScene::Draw() {
     for (TLcfgCharacter* c : layers[1])
       if (c->ScreenY() > top && c->ScreenY() <= top + 16) DrawCharacter(*c);
   }
-  if (chips) {
-    for (int row = -1; row <= 15; ++row)
-      for (int col = -1; col <= 20; ++col) {
-        int px = 16 * col - offX, py = 16 * row - offY;
-        int lower = tileAt(col, row, false), upper = tileAt(col, row, true);
-        if (isStar(lower, false)) ChipSetGraphic.DrawTile(board, px, py, 16, lower, counter);
-        if (isStar(upper, true)) ChipSetGraphic.DrawTile(board, px, py, 16, upper, counter);
+  // Star pass: star chips cover the characters.
+  if (chips)
+    for (int row = 0; row < kGridRows; ++row)
+      for (int col = 0; col < kGridColumns; ++col) {
+        const TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
+        const int px = 16 * (col - 1) - offX, py = 16 * (row - 1) - offY;
+        if (cell.LowerStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Lower, counter);
+        if (cell.UpperStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Upper, counter);
       }
-  }
   for (TLcfgCharacter* c : layers[2]) DrawCharacter(*c);
   for (int i = 0; i < map->CharacterCount(); ++i) {
     TLcfgCharacter* c = map->CharacterAt(i);
     if (c && c != party && c->Flying && c->IsOnScreen()) DrawCharacter(*c);
   }
-  // The party's timer, in the top left corner.
+  parts.DrawMapAnimation(board);
+  parts.DrawWeather(board);
+  parts.DrawPictures(board);
+  parts.DrawMessageWindow(board);
+  // The party's timer, top left; bottom left while a message stands at the top.
   const auto& info = state::PartyInfo();
   if (info.TimerVisible)
-    if (auto* sys = windows::WindowGlobals().SystemGraphic) sys->DrawTimer(board, 4, 4, info.TimerFrames);
+    if (auto* sys = windows::WindowGlobals().SystemGraphic)
+      sys->DrawTimer(board, 4, message.Shown && message.Position == 0 ? 220 : 4, info.TimerFrames);
 }

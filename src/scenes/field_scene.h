@@ -6,6 +6,8 @@
 
 #include "gamegfx/charset_graphic.h"
 #include "gamegfx/chipset_graphic.h"
+#include "gamegfx/panorama.h"
+#include "scenes/field_parts.h"
 #include "shell/scene.h"
 #include "state/field.h"
 
@@ -24,6 +26,12 @@ class TLcfFieldScene : public TLcfScene {
   /// The battle the field last started.
   state::TEncounterBattle PendingBattle;
 
+  /// The inn's night: the screen and music fade, the party recovers while
+  /// the inn tune plays, then the field comes back.
+  void StayAtInn();
+  /// Ends the game when nobody in the party can act any more.
+  void CheckGameOver();
+
   void RequestTeleport(int map, int x, int y);
   /// Carries out a pending teleport.
   void PerformTeleport();
@@ -34,18 +42,33 @@ class TLcfFieldScene : public TLcfScene {
   /// Another chipset is in force.
   void ChipSetChanged();
 
+  /// The map's panorama picture is loaded again and placed.
+  void LoadPanorama();
+  /// The view moved by dx, dy (1/16 pixel): the panorama follows.
+  void PanoramaScrolled(int dx, int dy);
+  /// The panorama takes its place from the view again.
+  void PanoramaReposition();
+
   bool FadedIn = false;
   bool TeleportPending = false;
   int TeleportMap = 0, TeleportX = 0, TeleportY = 0;
   bool DrawWhenLagging = false;
+  bool DrawsWhenLagging() const override { return DrawWhenLagging; }
+
+  /// The message window, common events, screen effects and pictures;
+  /// nullptr: none of them (neutral answers).
+  scenes::TFieldParts* Parts = nullptr;
 
   gamegfx::TLcfChipSetGraphic ChipSetGraphic;
   gamegfx::TLcfCharSetGraphic CharSetGraphic;  ///< the map's sprite cache
+  gamegfx::TLcfgPanorama Panorama;
 
  protected:
   void TransitionCentre(int& cx, int& cy) const override;
 
  private:
+  scenes::TFieldParts& FieldParts() const;
+  void AutoScrollPanorama();
   void DrawCharacter(TLcfgCharacter& character);
   gamegfx::TChipSetSettings chipSetSettings_;
 };

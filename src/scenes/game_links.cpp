@@ -50,4 +50,21 @@ void TGameLinks::ChipSetChanged(int) {
   if (TLcfFieldScene* field = Scenes().Field) field->ChipSetChanged();
 }
 
+void TGameLinks::ViewScrolled(int dx, int dy) {
+  if (TLcfFieldScene* field = Scenes().Field) field->PanoramaScrolled(dx, dy);
+}
+
+void TGameLinks::PanoramaReposition() {
+  if (TLcfFieldScene* field = Scenes().Field) field->PanoramaReposition();
+}
+
+void TGameLinks::PanoramaChanged() {
+  if (TLcfFieldScene* field = Scenes().Field) field->LoadPanorama();
+}
+
+void TGameLinks::RebindAfterLoad() {
+  // Nothing of the panorama is saved: its picture and place come from the map.
+  if (TLcfFieldScene* field = Scenes().Field) field->LoadPanorama();
+}
+
 }  // namespace scenes

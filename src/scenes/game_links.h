@@ -18,11 +18,15 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void PartyLeaderChanged() override;
   void RefreshMapEvents() override;
   bool PartyFlying() const override;
+  void RebindAfterLoad() override;
 
   // The field.
   void SpriteSheetUsed(const std::string& name) override;
   void MapLoaded() override;
   void ChipSetChanged(int chipSetId) override;
+  void ViewScrolled(int dx, int dy) override;
+  void PanoramaReposition() override;
+  void PanoramaChanged() override;
   void StartBattle(const state::TEncounterBattle& battle) override;
 
  private:

@@ -20,6 +20,8 @@ class TLcfScene {
   virtual void Draw() = 0;
   /// The scene's logic step, once per frame.
   virtual void Update() = 0;
+  /// The next frame must be drawn even though the game loop lags behind.
+  virtual bool DrawsWhenLagging() const { return false; }
 
   /// Draws and presents unless the game lags; then waits for the frame.
   void DrawFrame();

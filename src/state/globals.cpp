@@ -25,6 +25,8 @@ void TStateAudio::CancelSound(const std::string& path) { CadenzaCancelSound(path
 void TStateAudio::ResetTiming() {
   if (gfx::TLumenDraw* draw = shell::Shell().LumenDraw) draw->ResetTiming();
 }
+bool TStateAudio::MusicPlaying() { return CadenzaGetMusicPlaying() != 0; }
+bool TStateAudio::MusicLooping() { return CadenzaGetMusicLooping() != 0; }
 
 TStateGlobals& State() {
   static TStateGlobals globals;
@@ -55,7 +57,8 @@ double DayCountNow() {
   localtime_r(&seconds, &local);
   const double localSeconds = static_cast<double>(timegm(&local));
   const double fraction =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000) /
+      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+                          1000) /
       1000.0;
   return (localSeconds + fraction) / 86400.0 + 25569.0;
 }

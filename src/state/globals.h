@@ -64,6 +64,10 @@ class TStateLinks {
   virtual bool ActorIsAutoBattle(int) const { return false; }
   /// The actor may use the item (its actor set) and no state stops it from acting.
   virtual bool ActorMayUseItem(int, int) const { return true; }
+  /// Present and with hit points left.
+  virtual bool ActorCanAct(int) const { return true; }
+  /// Every state removed, hit points and skill points to their maximum.
+  virtual void ActorFullRecover(int) {}
 
   // Items: nullopt for an item the database does not hold.
   virtual std::optional<TItemUseFacts> ItemFacts(int) const { return std::nullopt; }
@@ -101,6 +105,10 @@ class TStateAudio {
   virtual void CancelSound(const std::string& path);
   /// The display forgets the time spent starting music.
   virtual void ResetTiming();
+  /// Music sounds now.
+  virtual bool MusicPlaying();
+  /// The music has reached its end at least once.
+  virtual bool MusicLooping();
 };
 
 /// Sound calls that do nothing: benchmarks, fuzzing and tools run the game
@@ -118,6 +126,8 @@ class TSilentAudio final : public TStateAudio {
   void ReserveSound(const std::string&) override {}
   void CancelSound(const std::string&) override {}
   void ResetTiming() override {}
+  bool MusicPlaying() override { return false; }
+  bool MusicLooping() override { return false; }
 };
 
 struct TStateGlobals {

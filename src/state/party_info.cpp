@@ -329,6 +329,16 @@ int TLcfgPartyInfo::PartyStrainPercent() const {
   return 100 - static_cast<int>(std::clamp(strain, -1e6, 1e6));
 }
 
+bool TLcfgPartyInfo::AnyMemberCanAct() const {
+  for (int i = 0; i < MemberCount_; ++i)
+    if (state::Links().ActorCanAct(MemberAt(i))) return true;
+  return false;
+}
+
+void TLcfgPartyInfo::RecoverAll() {
+  for (int i = 0; i < MemberCount_; ++i) state::Links().ActorFullRecover(MemberAt(i));
+}
+
 bool TLcfgPartyInfo::AnyMemberChooses() const {
   for (int i = 0; i < MemberCount_; ++i) {
     int actor = MemberAt(i);

@@ -85,6 +85,10 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
   int AverageLevel() const;
   int PartyStrainPercent() const;
   bool AnyMemberChooses() const;
+  /// Some member is present and has hit points left.
+  bool AnyMemberCanAct() const;
+  /// Every member recovers fully (the inn).
+  void RecoverAll();
 
   // Saved fields.
   int32_t TimerFrames = 0;
@@ -108,9 +112,9 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
   void EraseItem(int index);
 
   int32_t MemberCount_ = 0;
-  std::vector<uint8_t> Members_;    ///< 16-bit actor IDs
+  std::vector<uint8_t> Members_;  ///< 16-bit actor IDs
   int32_t ItemCount_ = 0;
-  std::vector<uint8_t> ItemIds_;    ///< 16-bit item IDs
+  std::vector<uint8_t> ItemIds_;  ///< 16-bit item IDs
   std::vector<uint8_t> ItemCounts_;
   std::vector<uint8_t> ItemUses_;
   int32_t Gold_ = 0;

@@ -32,7 +32,10 @@ class TAudioLog : public state::TStateAudio {
   void ReserveSound(const std::string& path) override { calls.push_back("reserve " + path); }
   void CancelSound(const std::string& path) override { calls.push_back("cancel " + path); }
   void ResetTiming() override { calls.push_back("reset-timing"); }
+  bool MusicPlaying() override { return musicPlaying; }
+  bool MusicLooping() override { return musicLooping; }
   std::vector<std::string> calls;
+  bool musicPlaying = false, musicLooping = false;
 };
 
 /// An actor as the links report it.
@@ -59,6 +62,11 @@ class TFakeLinks : public state::TStateLinks {
   bool ActorChoosesFreely(int id) const override { return Actor(id).ChoosesFreely; }
   bool ActorIsAutoBattle(int id) const override { return Actor(id).AutoBattle; }
   bool ActorMayUseItem(int id, int) const override { return Actor(id).MayUseItems; }
+  bool ActorCanAct(int id) const override { return Actor(id).Hp > 0; }
+  void ActorFullRecover(int id) override {
+    if (auto it = actors.find(id); it != actors.end())
+      it->second.Hp = it->second.MaxHp, it->second.Sp = it->second.MaxSp;
+  }
   std::optional<state::TItemUseFacts> ItemFacts(int id) const override {
     auto it = items.find(id);
     if (it == items.end()) return std::nullopt;
@@ -96,7 +104,8 @@ inline void WriteFaceSet(const std::filesystem::path& file) {
   gfx::TLumenBitmap bmp;
   bmp.Reset(8, 192, 96, "test");
   for (int y = 0; y < 96; ++y)
-    for (int x = 0; x < 192; ++x) bmp.Row(y)[x] = static_cast<uint8_t>(2 * ((y / 48) * 4 + x / 48) + 1 + (x % 48 >= 24));
+    for (int x = 0; x < 192; ++x)
+      bmp.Row(y)[x] = static_cast<uint8_t>(2 * ((y / 48) * 4 + x / 48) + 1 + (x % 48 >= 24));
   std::vector<uint8_t> png = gfx::EncodePng(bmp);
   WriteFile(file, std::string(png.begin(), png.end()));
 }

@@ -115,7 +115,9 @@ void TFormLcfGameMain::LumenDrawMain() {
     TLcfScene* current = SceneObject(scene);
     if (current) current->Update();
     if (system.Scene != scene) continue;  // the next scene runs in this frame period
-    if (draw.LagCount() < draw.MaxLag() / 2) {
+    // The field draws a message window's last closing frame even when lagging.
+    const bool mustDraw = scene == SceneField && current && current->DrawsWhenLagging();
+    if (draw.LagCount() < draw.MaxLag() / 2 || mustDraw) {
       if (current) current->Draw();
       draw.Present();
     }
