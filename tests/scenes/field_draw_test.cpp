@@ -8,6 +8,7 @@
 
 #include "field_world.h"
 #include "gamegfx/gamegfx_fixtures.h"
+#include "scenes/game_links.h"
 #include "state/character.h"
 
 namespace {
@@ -164,6 +165,25 @@ TEST(FieldDraw, RowsBehindAnOpaqueMessageWindowAreLeftOut) {
       EXPECT_EQ(w.pixels(), open) << c.position;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldDraw, TheGameLinksBringThePanoramaWithTheMapAndAfterALoad) {
+  DrawWorld w;
+  gamegfx::TLcfSystemGraphic systemGraphic;
+  scenes::TGameLinks links(systemGraphic);
+  state::Field().Links = &links;
+  w.scene.Panorama.Clear();
+  w.runtime().LoadMap(false);
+  EXPECT_EQ(w.scene.Panorama.Width(), 64);
+  // Nothing of the panorama is saved: a loaded game takes it from the map again.
+  w.scene.Panorama.Clear();
+  links.RebindAfterLoad();
+  EXPECT_EQ(w.scene.Panorama.Height(), 48);
+  state::Field().Links = nullptr;
 }
 
 }  // namespace
