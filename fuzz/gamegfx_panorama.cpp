@@ -9,20 +9,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_bytes.h"
 #include "gamegfx/panorama.h"
 #include "gfx/image.h"
 #include "shell/globals.h"
 
 namespace {
 
-int32_t Take(const uint8_t*& p, size_t& n) {
-  int32_t v = 0;
-  size_t k = n < 4 ? n : 4;
-  std::memcpy(&v, p, k);
-  p += k;
-  n -= k;
-  return v;
-}
+using fuzzing::Take;
 
 void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -5,21 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_bytes.h"
 #include "gamegfx/chipset_graphic.h"
 #include "gamegfx/system_graphic.h"
 
-namespace {
-
-int32_t Take(const uint8_t*& p, size_t& n) {
-  int32_t v = 0;
-  size_t k = n < 4 ? n : 4;
-  std::memcpy(&v, p, k);
-  p += k;
-  n -= k;
-  return v;
-}
-
-}  // namespace
+using fuzzing::Take;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static gamegfx::TLcfChipSetGraphic chips;
