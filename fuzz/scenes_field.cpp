@@ -1,0 +1,140 @@
+// The field drawn from a map file of outside bytes: any size, wrap mode,
+// tile IDs and panorama settings, seen through any screen shake and behind a
+// message window anywhere, must draw inside the board and read nothing
+// outside the map, the chipset tables or the panorama picture.
+//
+// Input: byte 0 is the number n of frames, the next n bytes drive one frame
+// each (shake, message window); the rest is the map file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "data/database.h"
+#include "data/map.h"
+#include "data/map_tree.h"
+#include "gfx/image.h"
+#include "gfx/lumen_draw.h"
+#include "platform/headless/headless.h"
+#include "scenes/field_scene.h"
+#include "scenes/scenes.h"
+#include "shell/globals.h"
+#include "shell/multi_input.h"
+#include "state/globals.h"
+#include "state/map_runtime.h"
+#include "state/party.h"
+#include "state/save_data.h"
+
+namespace {
+
+/// Shake and message window as the frame's byte says.
+class TFuzzParts : public scenes::TFieldParts {
+ public:
+  scenes::TMessageWindowView MessageWindow() const override { return message; }
+  void ShakeOffsets(int& x, int& y) const override { x = shakeX, y = shakeY; }
+  scenes::TMessageWindowView message;
+  int shakeX = 0, shakeY = 0;
+};
+
+void WritePicture(const std::filesystem::path& path, int w, int h) {
+  gfx::TLumenBitmap b;
+  b.Reset(8, w, h, "fuzz");
+  for (int i = 0; i < 256; ++i)
+    b.Palette()[static_cast<size_t>(i)] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), 90};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Row(y)[x] = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
+  std::filesystem::create_directories(path.parent_path());
+  const std::vector<uint8_t> bytes = gfx::EncodeBmp(b);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct World {
+  platform::Platform platform = platform::headless::MakeHeadlessPlatform();
+  gfx::TLumenDraw draw{platform};
+  TMultiInput input{nullptr};
+  data::TLcfDataBase database;
+  data::TLcfMap map;
+  data::TLcfMapTree tree;
+  state::TSilentAudio audio;
+  std::unique_ptr<TLcfgSaveData> save;
+  TLcfFieldScene scene;
+  TFuzzParts parts;
+  std::filesystem::path folder;
+
+  World() {
+    folder = std::filesystem::temp_directory_path() / ("storyloom-fuzz-scene-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    WritePicture(folder / "ChipSet" / "C.bmp", 480, 256);
+    WritePicture(folder / "Panorama" / "P.bmp", 40, 24);
+    auto& g = shell::Shell();
+    g.GameFolder = folder.string() + "/";
+    g.Platform = &platform;
+    g.LumenDraw = &draw;
+    g.MultiInput = &input;
+    draw.SetFrameRate(60);
+    draw.SetMaxLag(20);
+    draw.Initialize();
+    data::DataGlobals() = {&database, &tree, &map};
+    state::State().Audio = &audio;
+    state::State().Now = [] { return 0.0; };
+    for (int id = 1; id <= 2; ++id) {
+      auto& chips = database.ChipSet.Obtain(id);
+      chips.PictureName = "C";
+      chips.Lower.fill(0x1F);
+      chips.Upper.fill(0x1F);
+    }
+    tree.Obtain(1);
+    save = std::make_unique<TLcfgSaveData>();
+    state::State().SaveData = save.get();
+    scenes::Scenes().Field = &scene;
+    scene.Parts = &parts;
+  }
+};
+
+World& TheWorld() {
+  static World* world = new World;
+  return *world;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const size_t frames = std::min<size_t>(data[0], size - 1);
+  const uint8_t* frameBytes = data + 1;
+  World& w = TheWorld();
+  {
+    std::ofstream out(w.folder / "Map0001.lmu", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1 + frames), std::streamsize(size - 1 - frames));
+  }
+  w.save->ClearAll();
+  w.scene.Reset();
+  w.scene.FadedIn = true;
+  w.draw.Board.SetBrightness(100);
+  state::GameSystem().Scene = SceneField;
+  try {
+    state::Party()->PlaceAt(1, 2, 2);
+    w.scene.MapLoaded();
+    w.scene.LoadPanorama();
+  } catch (const std::runtime_error&) {
+    return 0;  // a damaged map, a chipset or panorama the game does not have
+  }
+  for (size_t f = 0; f < frames; ++f) {
+    const uint8_t b = frameBytes[f];
+    w.parts.shakeX = (b & 0x0F) * ((b & 0x10) ? -4096 : 3);
+    w.parts.shakeY = (b >> 5) * ((b & 0x10) ? 3 : -4096);
+    w.parts.message = {true, (b & 1) != 0, (b & 2) != 0, b % 3, 0};
+    try {
+      w.scene.Update();
+      if (state::MapState()) state::MapState()->ScrollRight(((b * 37) & 0x3FF) - 256);
+      w.scene.Draw();
+    } catch (const std::runtime_error&) {
+      return 0;
+    }
+  }
+  return 0;
+}
