@@ -167,48 +167,54 @@ void TLcfgCharacter::Loaded() {
 // ---------------------------------------------------------------------------
 // Position on the screen
 
+namespace {
+
+/// Pixels from the map's origin to a character on one axis: its tile, less
+/// what is left of a step, or the point a jump has reached between its start
+/// and its tile.
+int PixelOnAxis(int tile, int jumpStart, int remaining, bool jumping, bool stepForward, bool stepBack) {
+  if (remaining > 0 && jumping)
+    return static_cast<int>(
+        (static_cast<int64_t>(256 - remaining) * tile + static_cast<int64_t>(remaining) * jumpStart) / 16);
+  int p = tile * 16;
+  if (remaining > 0) {
+    if (stepForward) p -= (remaining + 15) / 16;
+    if (stepBack) p += remaining / 16;
+  }
+  return p;
+}
+
+/// On a looping map a position past either end of [low, high) comes round by one map size.
+int WrapOnScreen(int v, int low, int high, int size) {
+  if (v < low) return v + size;
+  if (v >= high) return v - size;
+  return v;
+}
+
+}  // namespace
+
 int TLcfgCharacter::ScreenX() const {
   const TLcfgMap* map = Map();
   const int scroll = map ? map->ScrollX / 16 : 0;
-  const int r = MoveRemaining;
-  int x;
-  if (r > 0 && Jumping) {
-    x = static_cast<int>((static_cast<int64_t>(256 - r) * X + static_cast<int64_t>(r) * JumpStartX) / 16) - scroll + 8;
-  } else {
-    x = X * 16 - scroll + 8;
-    if (r > 0) {
-      if (MoveDirection == DirRight || MoveDirection == DirUpRight || MoveDirection == DirDownRight) x -= (r + 15) / 16;
-      if (MoveDirection == DirLeft || MoveDirection == DirDownLeft || MoveDirection == DirUpLeft) x += r / 16;
-    }
-  }
-  if (map && map->LoopsX()) {
-    const int w = map->Width() * 16;
-    if (x < -8) x += w;
-    else if (x >= w + 8) x -= w;
-  }
-  return x;
+  const int d = MoveDirection;
+  const bool right = d == DirRight || d == DirUpRight || d == DirDownRight;
+  const bool left = d == DirLeft || d == DirDownLeft || d == DirUpLeft;
+  const int x = PixelOnAxis(X, JumpStartX, MoveRemaining, Jumping, right, left) - scroll + 8;
+  if (!map || !map->LoopsX()) return x;
+  const int w = map->Width() * 16;
+  return WrapOnScreen(x, -8, w + 8, w);
 }
 
 int TLcfgCharacter::ScreenY() const {
   const TLcfgMap* map = Map();
   const int scroll = map ? map->ScrollY / 16 : 0;
-  const int r = MoveRemaining;
-  int y;
-  if (r > 0 && Jumping) {
-    y = static_cast<int>((static_cast<int64_t>(256 - r) * Y + static_cast<int64_t>(r) * JumpStartY) / 16) - scroll + 16;
-  } else {
-    y = Y * 16 - scroll + 16;
-    if (r > 0) {
-      if (MoveDirection == DirDown || MoveDirection == DirDownRight || MoveDirection == DirDownLeft) y -= (r + 15) / 16;
-      if (MoveDirection == DirUp || MoveDirection == DirUpRight || MoveDirection == DirUpLeft) y += r / 16;
-    }
-  }
-  if (map && map->LoopsY()) {
-    const int h = map->Height() * 16;
-    if (y < 0) y += h;
-    else if (y >= h) y -= h;
-  }
-  return y;
+  const int d = MoveDirection;
+  const bool down = d == DirDown || d == DirDownRight || d == DirDownLeft;
+  const bool up = d == DirUp || d == DirUpRight || d == DirUpLeft;
+  const int y = PixelOnAxis(Y, JumpStartY, MoveRemaining, Jumping, down, up) - scroll + 16;
+  if (!map || !map->LoopsY()) return y;
+  const int h = map->Height() * 16;
+  return WrapOnScreen(y, 0, h, h);
 }
 
 bool TLcfgCharacter::IsOnScreen() const {
