@@ -53,14 +53,7 @@ TLumenSheet& TLumenSheet::operator=(const TLumenSheet& other) {
   Width_ = other.Width_;
   Height_ = other.Height_;
   Pixels_ = other.Pixels_;
-  Palette_ = other.Palette_;
-  DisplayPalette_ = other.DisplayPalette_;
-  Transparent_ = other.Transparent_;
-  Opacity_ = other.Opacity_;
-  AutoSize_ = other.AutoSize_;
-  Brightness_ = other.Brightness_;
-  LocalColor = other.LocalColor;
-  ScreenColor = other.ScreenColor;
+  CopyAttributes(other);
   return *this;
 }
 
@@ -73,6 +66,11 @@ TLumenSheet& TLumenSheet::operator=(TLumenSheet&& other) noexcept {
   Pixels_ = std::move(other.Pixels_);
   other.Width_ = other.Height_ = 0;
   other.Pixels_.clear();
+  CopyAttributes(other);
+  return *this;
+}
+
+void TLumenSheet::CopyAttributes(const TLumenSheet& other) {
   Palette_ = other.Palette_;
   DisplayPalette_ = other.DisplayPalette_;
   Transparent_ = other.Transparent_;
@@ -81,7 +79,6 @@ TLumenSheet& TLumenSheet::operator=(TLumenSheet&& other) noexcept {
   Brightness_ = other.Brightness_;
   LocalColor = other.LocalColor;
   ScreenColor = other.ScreenColor;
-  return *this;
 }
 
 void TLumenSheet::SetPaletteEntry(int i, uint8_t red, uint8_t green, uint8_t blue) {

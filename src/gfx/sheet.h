@@ -135,6 +135,8 @@ class TLumenSheet {
 
  private:
   void LoadBitmap(const TLumenBitmap& bitmap);
+  /// Everything but the size and the pixels: palettes, drawing modes, colour controls.
+  void CopyAttributes(const TLumenSheet& other);
 
   int Width_ = 0;
   int Height_ = 0;
