@@ -170,14 +170,17 @@ void TLcfFieldScene::LoadPanorama() {
 }
 
 void TLcfFieldScene::PanoramaScrolled(int dx, int dy) {
+  if (Panorama.Width() == 0) return;  // no picture: nothing moves
   if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.Scroll(PanoramaMapOf(*map), dx, dy);
 }
 
 void TLcfFieldScene::PanoramaReposition() {
+  if (Panorama.Width() == 0) return;  // no picture: nothing moves
   if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.SetPosition(PanoramaMapOf(*map));
 }
 
 void TLcfFieldScene::AutoScrollPanorama() {
+  if (Panorama.Width() == 0) return;  // no picture: nothing moves
   if (TLcfgMap* map = state::MapState(); map && map->Width() > 0) Panorama.AutoScroll(PanoramaMapOf(*map));
 }
 
