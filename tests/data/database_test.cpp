@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "data/database.h"
 #include "data/game_file.h"
@@ -154,23 +153,6 @@ TEST(DataBase, TruncatedFixtureNeverCrashes) {
       db.LoadFromBytes(bytes.data(), n);  // a cut between top-level chunks is a shorter valid file
     } catch (const data::EStreamRead& e) {
       EXPECT_STREQ(e.what(), "ストリームからの読み込みエラー");
-    }
-  }
-}
-
-TEST(DataBase, LookupMessages) {
-  TLcfDataBase db;
-  const std::pair<const char*, std::function<void()>> cases[] = {
-      {"無効なスイッチが指定されました。", [&] { db.Switch.Lookup(2); }},
-      {"無効な変数が指定されました。", [&] { db.Variable.Lookup(0); }},
-      {"無効なチップセットが指定されました。", [&] { db.ChipSet.Lookup(-1); }},
-  };
-  for (const auto& [message, lookup] : cases) {
-    try {
-      lookup();
-      ADD_FAILURE() << message;
-    } catch (const data::ELookupError& e) {
-      EXPECT_STREQ(e.what(), message);
     }
   }
 }

@@ -129,6 +129,8 @@ TEST(Records, LookupMessagesOfEveryList) {
       {"無効なチップセットが指定されました。", [&] { db.ChipSet.Lookup(2); }},
       {"無効なスイッチが指定されました。", [&] { db.Switch.Lookup(2); }},
       {"無効な変数が指定されました。", [&] { db.Variable.Lookup(2); }},
+      {"無効な変数が指定されました。", [&] { db.Variable.Lookup(0); }},
+      {"無効なチップセットが指定されました。", [&] { db.ChipSet.Lookup(-1); }},
       {"無効なコモンイベントが指定されました。", [&] { db.CommonEvent.Lookup(2); }},
       {"無効なコモンイベントが指定されました。", [&] { db.CommonEvent.CommonEventByIndex(-1); }},
   };
