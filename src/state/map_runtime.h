@@ -17,6 +17,7 @@ namespace data {
 class TLcfMap;
 class TLcfChipSetItem;
 class TLcfEventItem;
+class TLcfEventScriptList;
 }  // namespace data
 
 /// The state of one map event as movement and the party see it. The map
@@ -39,6 +40,17 @@ class TLcfgMapEvent : public TLcfgCharacter {
   virtual bool StartPending() const { return false; }
   /// Chooses the page again.
   virtual void RefreshPage() {}
+  /// The foreground interpreter took the pending start.
+  virtual void ClearStartPending() {}
+  /// The pending start came from the decision key.
+  virtual bool StartedByKey() const { return false; }
+  /// The number of the page in force, 0 without one.
+  virtual int ActivePageId() const { return 0; }
+  /// The script of the page in force (the map file's), nullptr without one.
+  virtual const data::TLcfEventScriptList* PageScript() const { return nullptr; }
+  /// The foreground interpreter finished the script this event started:
+  /// the event turns back to its own direction and is no longer locked.
+  virtual void ScriptEnded() {}
 
   /// The map file's event with this ID, or nullptr.
   const data::TLcfEventItem* MapEvent() const;
