@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound_midi.h"
-#include "shell/sound_mixer.h"
-#include "shell/sound_synth.h"
+#include "audio/sound_midi.h"
+#include "audio/sound_mixer.h"
+#include "audio/sound_synth.h"
 
 namespace {
 
-using namespace shell::sound;
+using namespace audio;
 
 constexpr int kRate = 44100;
 constexpr int kBlock = 512;

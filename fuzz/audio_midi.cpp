@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound_midi.h"
-#include "shell/sound_synth.h"
+#include "audio/sound_midi.h"
+#include "audio/sound_synth.h"
 
 namespace {
 
-using namespace shell::sound;
+using namespace audio;
 
 /// Passes events to the synthesizer after checking what the player promises.
 class TCheckedSink final : public IMidiSink {

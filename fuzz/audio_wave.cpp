@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound_pcm.h"
+#include "audio/sound_pcm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace shell::sound;
+  using namespace audio;
   auto sound = std::make_shared<TPcmSound>();
   std::string error;
   if (!DecodePcm(data, size, *sound, error)) return 0;

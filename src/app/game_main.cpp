@@ -1,13 +1,13 @@
-#include "shell/main/game_main.h"
+#include "app/game_main.h"
 
 #include <cstring>
 
+#include "audio/cadenza.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
-#include "shell/cadenza.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "state/field.h"

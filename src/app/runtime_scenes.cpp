@@ -1,8 +1,8 @@
+#include "app/startup.h"
 #include "scenes/scenes.h"
-#include "shell/main/startup.h"
 
-namespace shell {
+namespace app {
 
 std::unique_ptr<TLcfScene> MakeRuntimeScene(int sceneNumber) { return scenes::MakeScene(sceneNumber); }
 
-}  // namespace shell
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "shell/main/startup.h"
+#include "app/startup.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "audio/cadenza.h"
+#include "audio/sound_headless.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/headless/headless.h"
@@ -14,14 +16,23 @@
 #include "platform/random.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_store.h"
-#include "shell/cadenza.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "shell/input_script.h"
-#include "shell/sound_headless.h"
 #include "state/save_data.h"
 
-namespace shell {
+using shell::ApplyCommandWords;
+using shell::FindFileNoCase;
+using shell::IsFullPackage;
+using shell::LastPathComponent;
+using shell::ParseInputScript;
+using shell::RuntimePackageFolder;
+using shell::Shell;
+using shell::TInputEvent;
+using shell::TScriptedInput;
+using shell::WordsAskForWindow;
+
+namespace app {
 
 namespace {
 
@@ -45,7 +56,7 @@ std::string Absolute(const std::string& folder) {
 /// chosen frame, each time a frame wait completes.
 class TRunHooks {
  public:
-  TRunHooks(const TRunOptions& options, TFormLcfGameMain& form, TScriptedInput* input, sound::THeadlessAudio* audio)
+  TRunHooks(const TRunOptions& options, TFormLcfGameMain& form, TScriptedInput* input, audio::THeadlessAudio* audio)
       : options_(options), form_(form), input_(input), audio_(audio) {
     if (!options.inputFile.empty()) {
       std::ifstream in(options.inputFile, std::ios::binary);
@@ -84,7 +95,7 @@ class TRunHooks {
   const TRunOptions& options_;
   TFormLcfGameMain& form_;
   TScriptedInput* input_;
-  sound::THeadlessAudio* audio_;
+  audio::THeadlessAudio* audio_;
   std::vector<TInputEvent> events_;
   size_t next_ = 0;
 };
@@ -183,9 +194,9 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
 
   CadenzaAttach(platform.audio.get(), platform.settings.get(), platform.clock.get());
   // Headless, the virtual clock pulls the sound: 1/60 s per frame.
-  std::unique_ptr<sound::THeadlessAudio> headlessAudio;
+  std::unique_ptr<audio::THeadlessAudio> headlessAudio;
   if (auto* nullAudio = dynamic_cast<platform::headless::TNullAudio*>(platform.audio.get())) {
-    headlessAudio = std::make_unique<sound::THeadlessAudio>(*nullAudio);
+    headlessAudio = std::make_unique<audio::THeadlessAudio>(*nullAudio);
     std::string error;
     if (!options.audioOutFile.empty() && !headlessAudio->StartCapture(options.audioOutFile, error))
       std::fprintf(stderr, "storyrun: %s\n", error.c_str());
@@ -255,4 +266,4 @@ int StoryRunMain(int argc, char** argv) {
   return RunStoryRun(platform, options, folder, MakeRuntimeScene);
 }
 
-}  // namespace shell
+}  // namespace app

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/main/game_main.h"
+#include "app/game_main.h"
 
-namespace shell {
+namespace app {
 
 struct TRunOptions {
   std::optional<std::string> game;              ///< --game DIR
@@ -53,4 +53,4 @@ std::unique_ptr<TLcfScene> MakeRuntimeScene(int sceneNumber);
 /// main() of StoryRun.
 int StoryRunMain(int argc, char** argv);
 
-}  // namespace shell
+}  // namespace app

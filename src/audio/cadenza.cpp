@@ -1,4 +1,4 @@
-#include "shell/cadenza.h"
+#include "audio/cadenza.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,23 +9,23 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sound_midi.h"
+#include "audio/sound_mixer.h"
+#include "audio/sound_pcm.h"
+#include "audio/sound_synth.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
-#include "shell/sound_midi.h"
-#include "shell/sound_mixer.h"
-#include "shell/sound_pcm.h"
-#include "shell/sound_synth.h"
 
 namespace {
 
-using shell::sound::TMidiMusic;
-using shell::sound::TMidiSong;
-using shell::sound::TMusic;
-using shell::sound::TPcmSound;
-using shell::sound::TSoundMixer;
-using shell::sound::TSynth;
-using shell::sound::TWaveMusic;
+using audio::TMidiMusic;
+using audio::TMidiSong;
+using audio::TMusic;
+using audio::TPcmSound;
+using audio::TSoundMixer;
+using audio::TSynth;
+using audio::TWaveMusic;
 
 constexpr int kPreferredRate = 44100;
 /// 512 frames is 11.6 ms at 44.1 kHz; with the device's second buffer the
@@ -158,9 +158,9 @@ bool ReadSoundFile(const std::string& path, size_t limit, std::vector<uint8_t>& 
 
 TSoundPtr LoadSound(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadSoundFile(path, shell::sound::kMaxWaveFileBytes, bytes, error)) return nullptr;
+  if (!ReadSoundFile(path, audio::kMaxWaveFileBytes, bytes, error)) return nullptr;
   auto sound = std::make_shared<TPcmSound>();
-  if (!shell::sound::DecodePcm(bytes.data(), bytes.size(), *sound, error)) return nullptr;
+  if (!audio::DecodePcm(bytes.data(), bytes.size(), *sound, error)) return nullptr;
   return sound;
 }
 
@@ -205,15 +205,15 @@ TSoundPtr ObtainSound(const std::string& path) {
 
 std::unique_ptr<TMusic> LoadMusic(const std::string& path, int rate, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadSoundFile(path, shell::sound::kMaxWaveFileBytes, bytes, error)) return nullptr;
-  if (shell::sound::LooksLikeMidi(bytes.data(), bytes.size())) {
+  if (!ReadSoundFile(path, audio::kMaxWaveFileBytes, bytes, error)) return nullptr;
+  if (audio::LooksLikeMidi(bytes.data(), bytes.size())) {
     auto song = std::make_shared<TMidiSong>();
-    if (!shell::sound::ParseMidi(bytes.data(), bytes.size(), *song, error)) return nullptr;
+    if (!audio::ParseMidi(bytes.data(), bytes.size(), *song, error)) return nullptr;
     return std::make_unique<TMidiMusic>(std::move(song), rate);
   }
   if (bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF")) {
     auto sound = std::make_shared<TPcmSound>();
-    if (!shell::sound::DecodePcm(bytes.data(), bytes.size(), *sound, error)) return nullptr;
+    if (!audio::DecodePcm(bytes.data(), bytes.size(), *sound, error)) return nullptr;
     return std::make_unique<TWaveMusic>(std::move(sound), rate);
   }
   error = "neither a MIDI nor a wave file";
@@ -476,9 +476,9 @@ int CadenzaGetVersion() { return 0x0100; }
 int CadenzaCheckValidMidi(const char* path) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!ReadSoundFile(PathText(path), shell::sound::kMaxMidiFileBytes, bytes, error)) return 0;
+  if (!ReadSoundFile(PathText(path), audio::kMaxMidiFileBytes, bytes, error)) return 0;
   TMidiSong song;
-  return shell::sound::ParseMidi(bytes.data(), bytes.size(), song, error) ? 1 : 0;
+  return audio::ParseMidi(bytes.data(), bytes.size(), song, error) ? 1 : 0;
 }
 
 int CadenzaCheckValidWave(const char* path) {

@@ -1,6 +1,6 @@
-#include "shell/sound_headless.h"
+#include "audio/sound_headless.h"
 
-namespace shell::sound {
+namespace audio {
 
 bool THeadlessAudio::StartCapture(const std::string& path, std::string& error) {
   return writer_.Open(path, audio_.SampleRate(), error);
@@ -24,4 +24,4 @@ bool THeadlessAudio::Finish(std::string& error) {
   return writer_.Finish(error);
 }
 
-}  // namespace shell::sound
+}  // namespace audio

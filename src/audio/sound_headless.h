@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_wave_writer.h"
 #include "platform/headless/null_audio.h"
-#include "shell/sound_wave_writer.h"
 
-namespace shell::sound {
+namespace audio {
 
 class THeadlessAudio {
  public:
@@ -35,4 +35,4 @@ class THeadlessAudio {
   uint64_t mixed_ = 0;  ///< sound frames so far
 };
 
-}  // namespace shell::sound
+}  // namespace audio

@@ -1,10 +1,10 @@
-#include "shell/sound_midi.h"
+#include "audio/sound_midi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace shell::sound {
+namespace audio {
 
 namespace {
 
@@ -387,4 +387,4 @@ void TMidiPlayer::Render(IMidiSink* sink, float* stereo, int frames) {
   }
 }
 
-}  // namespace shell::sound
+}  // namespace audio

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace shell::sound {
+namespace audio {
 
 struct TMidiEvent {
   uint32_t tick = 0;
@@ -104,4 +104,4 @@ class TMidiPlayer {
   int steps_ = 0;                 ///< events and loops walked in this Render call
 };
 
-}  // namespace shell::sound
+}  // namespace audio

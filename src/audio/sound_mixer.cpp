@@ -1,9 +1,9 @@
-#include "shell/sound_mixer.h"
+#include "audio/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace shell::sound {
+namespace audio {
 
 namespace {
 
@@ -292,4 +292,4 @@ size_t TSoundMixer::SoundsPlaying() {
       std::count_if(voices_.begin(), voices_.end(), [](const TSoundVoice& v) { return !v.voice.Finished(); }));
 }
 
-}  // namespace shell::sound
+}  // namespace audio

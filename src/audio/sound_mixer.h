@@ -9,10 +9,10 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/sound_midi.h"
-#include "shell/sound_pcm.h"
+#include "audio/sound_midi.h"
+#include "audio/sound_pcm.h"
 
-namespace shell::sound {
+namespace audio {
 
 /// A piece of music as the mixer sees it.
 class TMusic {
@@ -138,4 +138,4 @@ class TSoundMixer {
   std::vector<float> musicBuffer_;
 };
 
-}  // namespace shell::sound
+}  // namespace audio

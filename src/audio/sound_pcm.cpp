@@ -1,8 +1,8 @@
-#include "shell/sound_pcm.h"
+#include "audio/sound_pcm.h"
 
 #include <algorithm>
 
-namespace shell::sound {
+namespace audio {
 
 namespace {
 
@@ -155,4 +155,4 @@ void TPcmVoice::Advance(int frames) {
   position_ = static_cast<uint64_t>(target);
 }
 
-}  // namespace shell::sound
+}  // namespace audio

@@ -10,7 +10,7 @@
 
 #include "platform/wave_decoder.h"
 
-namespace shell::sound {
+namespace audio {
 
 /// A whole decoded wave file, shared by every voice that plays it.
 using TPcmSound = platform::TWaveData;
@@ -56,4 +56,4 @@ class TPcmVoice {
   bool looped_ = false;
 };
 
-}  // namespace shell::sound
+}  // namespace audio

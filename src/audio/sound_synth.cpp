@@ -1,4 +1,4 @@
-#include "shell/sound_synth.h"
+#include "audio/sound_synth.h"
 
 #include <fluidsynth.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace shell::sound {
+namespace audio {
 
 namespace {
 
@@ -133,4 +133,4 @@ void TSynth::MidiRender(float* stereo, int frames) {
   fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
 }
 
-}  // namespace shell::sound
+}  // namespace audio

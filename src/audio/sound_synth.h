@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "shell/sound_midi.h"
+#include "audio/sound_midi.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 
-namespace shell::sound {
+namespace audio {
 
 class TSynth final : public IMidiSink {
  public:
@@ -38,4 +38,4 @@ class TSynth final : public IMidiSink {
   std::string error_;
 };
 
-}  // namespace shell::sound
+}  // namespace audio

@@ -1,4 +1,4 @@
-#include "shell/sound_wave_writer.h"
+#include "audio/sound_wave_writer.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace shell::sound {
+namespace audio {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool TWaveFileWriter::Finish(std::string& error) {
   return ok;
 }
 
-}  // namespace shell::sound
+}  // namespace audio

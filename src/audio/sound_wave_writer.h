@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace shell::sound {
+namespace audio {
 
 class TWaveFileWriter {
  public:
@@ -34,4 +34,4 @@ class TWaveFileWriter {
   bool failed_ = false;
 };
 
-}  // namespace shell::sound
+}  // namespace audio

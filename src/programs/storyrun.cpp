@@ -1,4 +1,4 @@
 // StoryRun: plays a game folder.
-#include "shell/main/startup.h"
+#include "app/startup.h"
 
-int main(int argc, char** argv) { return shell::StoryRunMain(argc, argv); }
+int main(int argc, char** argv) { return app::StoryRunMain(argc, argv); }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "audio/cadenza.h"
 #include "data/chipset.h"
 #include "data/database.h"
 #include "gfx/lumen_draw.h"
-#include "shell/cadenza.h"
 #include "shell/globals.h"
 #include "state/character.h"
 #include "state/field.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
-#include "shell/cadenza.h"
 #include "shell/globals.h"
 #include "state/save_data.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/headless/headless.h"
 #include "shell/globals.h"
-#include "shell/main/startup.h"
 #include "state/save_data.h"
+#include "support/test_game.h"
 #include "support/test_paths.h"
-#include "test_game.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ struct Game {
 
   int Run(std::vector<std::string> args) {
     args.push_back("--headless");
-    shell::TRunOptions options = shell::ParseRunOptions(args);
-    return shell::RunStoryRun(platform, options, folder.str(),
-                              [this](int n) { return std::make_unique<TLoggingScene>(n, log); });
+    app::TRunOptions options = app::ParseRunOptions(args);
+    return app::RunStoryRun(platform, options, folder.str(),
+                            [this](int n) { return std::make_unique<TLoggingScene>(n, log); });
   }
   size_t Count(const std::string& line) const { return size_t(std::count(log.lines.begin(), log.lines.end(), line)); }
 };
@@ -157,23 +157,23 @@ TEST(GameLoop, DamagedDatabaseEndsWithTheReadError) {
 }
 
 TEST(GameLoop, OptionsAndGameFolderChoice) {
-  auto o = shell::ParseRunOptions({"TestPlay", "--game", "/g", "--seed", "5", "--screenshot", "10:a.png", "HideTitle"});
+  auto o = app::ParseRunOptions({"TestPlay", "--game", "/g", "--seed", "5", "--screenshot", "10:a.png", "HideTitle"});
   EXPECT_EQ(o.words, (std::vector<std::string>{"TestPlay", "HideTitle"}));
   EXPECT_EQ(*o.game, "/g");
   EXPECT_EQ(*o.seed, 5u);
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].first, 10u);
   for (auto bad : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--bogus"}, {"--screenshot", "a.png"}})
-    EXPECT_THROW(shell::ParseRunOptions(bad), std::invalid_argument);
+    EXPECT_THROW(app::ParseRunOptions(bad), std::invalid_argument);
 
   TempDir program, current;
   WriteFile(current.path() / "storyrun.LDB", "");
-  EXPECT_EQ(shell::ChooseGameFolder({}, program.str(), current.str(), "/fallback"), current.str());
+  EXPECT_EQ(app::ChooseGameFolder({}, program.str(), current.str(), "/fallback"), current.str());
   WriteFile(program.path() / "StoryRun.ldb", "");
-  EXPECT_EQ(shell::ChooseGameFolder({}, program.str(), current.str(), "/fallback"), program.str());
-  shell::TRunOptions withGame;
+  EXPECT_EQ(app::ChooseGameFolder({}, program.str(), current.str(), "/fallback"), program.str());
+  app::TRunOptions withGame;
   withGame.game = "/somewhere/else";
-  EXPECT_EQ(shell::ChooseGameFolder(withGame, program.str(), current.str(), "/fallback"), "/somewhere/else/");
+  EXPECT_EQ(app::ChooseGameFolder(withGame, program.str(), current.str(), "/fallback"), "/somewhere/else/");
 }
 
 }  // namespace

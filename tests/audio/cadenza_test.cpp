@@ -1,7 +1,7 @@
 // The sound module through its calls, with the headless device pulled by
 // hand: levels, balance, tempo, loops, fades, reservations, the device
 // hand-over, and damaged files.
-#include "shell/cadenza.h"
+#include "audio/cadenza.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_headless.h"
+#include "audio/sound_wave_writer.h"
 #include "platform/headless/null_audio.h"
 #include "platform/platform.h"
-#include "shell/sound_headless.h"
-#include "shell/sound_wave_writer.h"
 #include "sound_test_media.h"
 #include "support/test_paths.h"
 
@@ -419,7 +419,7 @@ TEST(CadenzaWithoutDevice, WorksSilentlyAndTimePassesWithTheClock) {
 TEST(CadenzaWaveWriter, WritesTheMixAsSixteenBitStereo) {
   testsupport::TempDir dir;
   std::string path = (dir.path() / "out.wav").string();
-  shell::sound::TWaveFileWriter writer;
+  audio::TWaveFileWriter writer;
   std::string error;
   ASSERT_TRUE(writer.Open(path, 44100, error)) << error;
   std::vector<int16_t> frames = {1, -1, 300, -300, 32767, -32768};
@@ -433,7 +433,7 @@ TEST(CadenzaWaveWriter, WritesTheMixAsSixteenBitStereo) {
 }
 
 TEST_F(Cadenza, HeadlessFramesMixOneSixtiethOfASecondEachAndCanBeKept) {
-  shell::sound::THeadlessAudio headless(audio);
+  audio::THeadlessAudio headless(audio);
   std::string capture = (dir.path() / "run.wav").string();
   std::string error;
   ASSERT_TRUE(headless.StartCapture(capture, error)) << error;

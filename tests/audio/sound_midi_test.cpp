@@ -1,5 +1,5 @@
 // The MIDI file parser and the player's timing, loops and tempo.
-#include "shell/sound_midi.h"
+#include "audio/sound_midi.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace shell::sound;
+using namespace audio;
 using namespace soundtest;
 
 TMidiSong Parse(const std::string& bytes) {

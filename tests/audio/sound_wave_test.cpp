@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound_pcm.h"
+#include "audio/sound_pcm.h"
 #include "sound_test_media.h"
 
 namespace {
 
-using namespace shell::sound;
+using namespace audio;
 using namespace soundtest;
 
 bool Decode(const std::string& bytes, TPcmSound& out, std::string& error) {

@@ -8,13 +8,13 @@
 #include <set>
 #include <string>
 
+#include "audio/sound_midi.h"
+#include "audio/sound_pcm.h"
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
 #include "gfx/image.h"
 #include "platform/sjis.h"
-#include "shell/sound_midi.h"
-#include "shell/sound_pcm.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -168,9 +168,9 @@ TEST(DemoMedia, SongsAndSoundsDecodeWithTheSoundModule) {
   for (const auto& entry : fs::directory_iterator(DemoFolder() / "Music")) {
     SCOPED_TRACE(entry.path().string());
     const std::string bytes = testsupport::ReadFile(entry.path());
-    shell::sound::TMidiSong song;
+    audio::TMidiSong song;
     std::string error;
-    ASSERT_TRUE(shell::sound::ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), song, error)) << error;
+    ASSERT_TRUE(audio::ParseMidi(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), song, error)) << error;
     // A real tune: several seconds long, with notes on more than one channel.
     EXPECT_GE(song.endTick, uint32_t(song.ticksPerQuarter) * 16);
     std::set<int> channels;
@@ -182,9 +182,9 @@ TEST(DemoMedia, SongsAndSoundsDecodeWithTheSoundModule) {
   for (const auto& entry : fs::directory_iterator(DemoFolder() / "Sound")) {
     SCOPED_TRACE(entry.path().string());
     const std::string bytes = testsupport::ReadFile(entry.path());
-    shell::sound::TPcmSound pcm;
+    audio::TPcmSound pcm;
     std::string error;
-    ASSERT_TRUE(shell::sound::DecodePcm(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
+    ASSERT_TRUE(audio::DecodePcm(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
     EXPECT_EQ(pcm.channels, 1);
     // Short effects that are not silent.
     EXPECT_GT(pcm.Frames(), size_t(pcm.rate) / 100);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/test_game.h"
 #include "support/test_paths.h"
-#include "test_game.h"
 
 namespace {
 
