@@ -162,6 +162,15 @@ std::string ChooseGameFolder(const TRunOptions& options, const std::string& prog
   return Absolute(fallback.empty() ? programFolder : fallback);
 }
 
+std::string GameFolderFault(const std::string& folder) {
+  std::error_code ec;
+  auto status = std::filesystem::status(folder, ec);
+  if (!std::filesystem::exists(status)) return "the game folder \"" + folder + "\" does not exist";
+  if (!std::filesystem::is_directory(status)) return "\"" + folder + "\" is not a folder";
+  if (!HoldsDatabase(folder)) return "the game folder \"" + folder + "\" holds no StoryRun.ldb";
+  return {};
+}
+
 int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const std::string& gameFolder,
                 TFormLcfGameMain::SceneFactory factory) {
   auto& g = Shell();
@@ -246,6 +255,15 @@ int StoryRunMain(int argc, char** argv) {
   if (options.version) {
     std::printf("storyrun (Storyloom) 0.1.0\n");
     return 0;
+  }
+  // A folder named on the command line must hold a game; the runtime
+  // package message is for a program that found no game of its own.
+  if (options.game) {
+    std::string fault = GameFolderFault(*options.game);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "storyrun: %s\n", fault.c_str());
+      return 2;
+    }
   }
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();

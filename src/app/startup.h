@@ -43,6 +43,11 @@ std::string DemoGameFolder(const std::string& programFolder);
 std::string ChooseGameFolder(const TRunOptions& options, const std::string& programFolder,
                              const std::string& currentFolder, const std::string& fallback);
 
+/// Why a game folder named with --game cannot be played, in one line naming
+/// it: missing, not a folder, or without the database file. Empty when it
+/// holds the database.
+std::string GameFolderFault(const std::string& folder);
+
 /// Runs the whole game on the given platform. Returns the exit code.
 int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const std::string& gameFolder,
                 TFormLcfGameMain::SceneFactory factory);

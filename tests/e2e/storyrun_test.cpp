@@ -19,6 +19,56 @@ int RunStoryRun(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct TRunResult {
+  int code = -1;
+  std::string errors;  ///< what the program wrote to standard error
+};
+
+/// Runs a shell command that ends in a storyrun call, with the settings kept
+/// in `config` (so no runtime package is set up).
+TRunResult RunCapturing(const std::string& command, const TempDir& config) {
+  std::string errors = (config.path() / "errors.txt").string();
+  std::string line =
+      "export XDG_CONFIG_HOME='" + config.path().string() + "'; " + command + " >/dev/null 2>'" + errors + "'";
+  int status = std::system(line.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(errors)};
+}
+
+TEST(StoryRunProgram, GameFolderThatHoldsNoGameIsNamedWithExitCode2) {
+  TempDir place, config;
+  WriteFile(place.path() / "file" / "StoryRun.ldb", "");
+  std::filesystem::create_directories(place.path() / "empty");
+  struct Case {
+    std::string folder;
+    std::string message;
+  };
+  const std::string root = place.path().string();
+  const Case cases[] = {
+      {root + "/missing", "storyrun: the game folder \"" + root + "/missing\" does not exist\n"},
+      {root + "/file/StoryRun.ldb", "storyrun: \"" + root + "/file/StoryRun.ldb\" is not a folder\n"},
+      {root + "/empty", "storyrun: the game folder \"" + root + "/empty\" holds no StoryRun.ldb\n"},
+  };
+  const std::string program = (testsupport::BinaryDir() / "storyrun").string();
+  for (const Case& c : cases) {
+    TRunResult run = RunCapturing("'" + program + "' --headless --frames 1 --game '" + c.folder + "'", config);
+    EXPECT_EQ(run.code, 2) << c.folder;
+    EXPECT_EQ(run.errors, c.message);
+  }
+}
+
+TEST(StoryRunProgram, RuntimePackageMessageWhenNoGameIsFoundAndNoPackageIsSetUp) {
+  // A copy of the program in a folder of its own: no database beside it, in
+  // the current folder or in a demo next to it.
+  TempDir alone, config;
+  const std::filesystem::path program = alone.path() / "storyrun";
+  std::error_code ec;
+  std::filesystem::create_hard_link(testsupport::BinaryDir() / "storyrun", program, ec);
+  if (ec) std::filesystem::copy_file(testsupport::BinaryDir() / "storyrun", program);
+  TRunResult run = RunCapturing("cd '" + alone.path().string() + "' && ./storyrun --headless --frames 1", config);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.errors, "Storyloom: Storyloomのランタイムパッケージがセットアップされていません。\n");
+}
+
 TEST(StoryRunProgram, HeadlessRunTakesScreenshotsAndEndsNormally) {
   TempDir game, out;
   testsupport::WriteMinimalGame(game.path(), "[StoryRun]\nFullPackageFlag=1\n");
