@@ -76,11 +76,7 @@ void TLcfDataBase::LoadFromFile(const std::string& path) {
   Parse(bytes.data(), bytes.size());
 }
 
-void TLcfDataBase::Load(const std::string& gameFolder) {
-  std::string folder = gameFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  LoadFromFile(folder + "StoryRun.ldb");
-}
+void TLcfDataBase::Load(const std::string& gameFolder) { LoadFromFile(GameFilePath(gameFolder, "StoryRun.ldb")); }
 
 std::vector<uint8_t> TLcfDataBase::SaveToBytes() {
   struct Saving {

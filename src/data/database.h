@@ -51,7 +51,7 @@ class TLcfDataBase : public TCatalogBaseItem {
   void LoadFromFile(const std::string& path);
   /// Resets, then loads database bytes.
   void LoadFromBytes(const uint8_t* data, size_t size);
-  /// Loads "StoryRun.ldb" from the game folder.
+  /// Loads "StoryRun.ldb" from the game folder, whatever the case of its name.
   void Load(const std::string& gameFolder);
   std::vector<uint8_t> SaveToBytes();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/entry_lookup.h"
 #include "platform/file_io.h"
 
 namespace data {
@@ -10,6 +11,13 @@ std::vector<uint8_t> ReadGameFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (!platform::TryReadFileBytes(path, bytes)) throw platform::EFOpenError("ファイル " + path + " は開けません");
   return bytes;
+}
+
+std::string GameFilePath(const std::string& gameFolder, const std::string& name) {
+  std::string folder = gameFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::string found = platform::FindEntry(folder, name, platform::EntryKind::File);
+  return found.empty() ? folder + name : found;
 }
 
 std::string MapFileName(int mapId) {

@@ -51,9 +51,7 @@ std::vector<uint8_t> TLcfBaseMapUnit::SaveToBytes() {
 void TLcfBaseMapUnit::SaveToFile(const std::string& path) { platform::WriteFileAtomically(path, SaveToBytes()); }
 
 void TLcfBaseMapUnit::LoadMap(const std::string& gameFolder, int mapId) {
-  std::string folder = gameFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  LoadFromFile(folder + MapFileName(mapId));
+  LoadFromFile(GameFilePath(gameFolder, MapFileName(mapId)));
   SetID(mapId);
 }
 

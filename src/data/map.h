@@ -64,7 +64,8 @@ class TLcfBaseMapUnit : public TCatalogItem {
   virtual std::vector<uint8_t> SaveToBytes();
   /// Writes safely (temporary file, then rename).
   virtual void SaveToFile(const std::string& path);
-  /// Loads "Map%.4d.lmu" from the game folder and takes the map ID.
+  /// Loads "Map%.4d.lmu" from the game folder (whatever the case of its name)
+  /// and takes the map ID.
   void LoadMap(const std::string& gameFolder, int mapId);
 };
 

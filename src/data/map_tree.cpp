@@ -78,11 +78,7 @@ void TLcfMapTree::LoadFromFile(const std::string& path) {
   LoadFromBytes(bytes.data(), bytes.size());
 }
 
-void TLcfMapTree::Load(const std::string& gameFolder) {
-  std::string folder = gameFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  LoadFromFile(folder + "StoryRun.lmt");
-}
+void TLcfMapTree::Load(const std::string& gameFolder) { LoadFromFile(GameFilePath(gameFolder, "StoryRun.lmt")); }
 
 std::vector<uint8_t> TLcfMapTree::SaveToBytes() {
   TMemoryStream s;

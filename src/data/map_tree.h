@@ -81,7 +81,7 @@ class TLcfMapTree : public TCatalogOf<TLcfMapTreeItem> {
   /// Loads "StoryRun.lmt"-format bytes. Wrong header: the read error.
   void LoadFromBytes(const uint8_t* data, size_t size);
   void LoadFromFile(const std::string& path);
-  /// Loads "StoryRun.lmt" from the game folder.
+  /// Loads "StoryRun.lmt" from the game folder, whatever the case of its name.
   void Load(const std::string& gameFolder);
   std::vector<uint8_t> SaveToBytes();
 

@@ -1,12 +1,11 @@
 #include "shell/file_lookup.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <array>
 #include <fstream>
 #include <span>
+#include <vector>
 
+#include "platform/entry_lookup.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/platform.h"
@@ -31,49 +30,6 @@ std::span<const char* const> Extensions(MediaKind kind) {
   return sound;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-/// ASCII case folding: file names from case-insensitive file systems.
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-/// An entry of a folder by name: the exact name if present, else the first
-/// entry equal without regard to case. `wantDirectory` picks the kind.
-std::string FindEntryNoCase(const std::string& folderWithSlash, const std::string& entry, bool wantDirectory) {
-  std::string exact = folderWithSlash + entry;
-  if (wantDirectory ? IsDirectory(exact) : IsRegularFile(exact)) return exact;
-  DIR* dir = ::opendir(folderWithSlash.empty() ? "." : folderWithSlash.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (dirent* d = ::readdir(dir)) {
-    std::string candidate = d->d_name;
-    if (!EqualNoCase(candidate, entry)) continue;
-    std::string path = folderWithSlash + candidate;
-    if (wantDirectory ? IsDirectory(path) : IsRegularFile(path)) {
-      found = path;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
-
 /// A name from game data must stay a plain file name inside its folder.
 bool IsPlainName(const std::string& name) {
   if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) return false;
@@ -91,7 +47,7 @@ std::vector<std::string> DiskNames(const std::string& sjisName) {
 
 std::string SearchFolder(const std::string& base, const std::string& folder, const std::vector<std::string>& names,
                          std::span<const char* const> extensions) {
-  std::string dir = FindEntryNoCase(base, folder, true);
+  std::string dir = platform::FindEntry(base, folder, platform::EntryKind::Folder);
   if (dir.empty()) return {};
   dir += "/";
   for (const char* ext : extensions) {
@@ -106,7 +62,7 @@ std::string SearchFolder(const std::string& base, const std::string& folder, con
 }  // namespace
 
 std::string FindFileNoCase(const std::string& folderWithSlash, const std::string& fileName) {
-  return FindEntryNoCase(folderWithSlash, fileName, false);
+  return platform::FindEntry(folderWithSlash, fileName, platform::EntryKind::File);
 }
 
 std::string RuntimePackageFolder() {

@@ -25,8 +25,8 @@ bool IsFullPackage();
 
 /// Finds `name` (Shift-JIS bytes from game data, no folder, no extension) in
 /// `folder` of the game folder, then of the runtime package, trying each
-/// extension of the kind in order. Folder and file names match without
-/// regard to case when the exact name is missing. Returns the path found,
+/// extension of the kind in order. Folder and file names are found whatever
+/// their case (platform/entry_lookup.h). Returns the path found,
 /// "" for an empty name, and the bare name when nothing is found (opening
 /// it then fails: game files are opened by absolute path only). Names that
 /// hold a path separator, ":", NUL or ".." are never looked up.
@@ -36,8 +36,8 @@ std::string FindMediaFile(const std::string& name, const std::string& folder, Me
 std::string FindMediaFileIn(const std::string& gameFolder, const std::string& packageFolder, const std::string& name,
                             const std::string& folder, MediaKind kind);
 
-/// Finds a file by name in a folder, matching case-insensitively when the
-/// exact name is missing; "" when there is none.
+/// Finds a file by name in a folder whatever its case, the exact name first
+/// (platform/entry_lookup.h); "" when there is none.
 std::string FindFileNoCase(const std::string& folderWithSlash, const std::string& fileName);
 
 /// True when the file opens and starts with the four letters "RIFF".

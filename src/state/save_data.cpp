@@ -11,6 +11,7 @@
 #include "data/game_file.h"
 #include "data/lcf_json.h"
 #include "data/map_tree.h"
+#include "platform/entry_lookup.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "shell/globals.h"
@@ -176,15 +177,35 @@ void TLcfgSaveData::NewGame() {
 // ---------------------------------------------------------------------------
 // Files
 
-std::string TLcfgSaveData::SavePath(int slot) const {
+namespace {
+
+/// The folder of the save files, ending in "/", created when missing.
+std::string SaveFolder() {
   const shell::TShellGlobals& g = shell::Shell();
-  std::string folder = g.ExeReadOnly ? platform::DocumentsFolder() + g.GameFolderName : g.GameFolder;
+  std::string folder = g.GameFolder;
+  if (g.ExeReadOnly) {
+    // A folder of the game's name in the documents, whatever its case there.
+    const std::string documents = platform::DocumentsFolder();
+    std::string found = platform::FindEntry(documents, g.GameFolderName, platform::EntryKind::Folder);
+    folder = found.empty() ? documents + g.GameFolderName : found;
+  }
   folder = platform::WithTrailingSlash(folder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw platform::EFOpenError("Cannot create folder \"" + folder + "\". " + ec.message());
-  return folder + state::SaveFileName(slot);
+  return folder;
 }
+
+/// A save that is there under another case ("SAVE01.LSD") is the slot's
+/// file: it is read, and replaced when saving, rather than doubled.
+std::string SlotFile(const std::string& folder, int slot) {
+  std::string found = platform::FindEntry(folder, state::SaveFileName(slot), platform::EntryKind::File);
+  return found.empty() ? folder + state::SaveFileName(slot) : found;
+}
+
+}  // namespace
+
+std::string TLcfgSaveData::SavePath(int slot) const { return SlotFile(SaveFolder(), slot); }
 
 std::vector<uint8_t> TLcfgSaveData::EncodeFile() {
   data::TMemoryStream s;
@@ -230,7 +251,12 @@ void TLcfgSaveData::LoadFromFile(const std::string& path) {
   LoadFromBytes(bytes.data(), bytes.size(), TSaveParse::Whole);
 }
 
-void TLcfgSaveData::Save(int slot) { SaveToFile(SavePath(slot)); }
+void TLcfgSaveData::Save(int slot) {
+  const std::string folder = SaveFolder();
+  SaveToFile(SlotFile(folder, slot));
+  // The folder may hold a new file now; its kept listing is read anew.
+  platform::FolderListings().Forget(folder);
+}
 
 bool TLcfgSaveData::Load(int slot) {
   HeaderOnly = false;

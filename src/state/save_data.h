@@ -98,10 +98,12 @@ class TLcfgSaveData : public data::TCatalogBaseItem {
 
   /// The file of a save slot (1 gives "Save01.lsd"): in the game folder,
   /// or when it is read-only in the documents folder, in a folder named
-  /// like the game folder; the folder is created when missing.
+  /// like the game folder; the folder is created when missing. A file of
+  /// the slot's name in another case ("SAVE01.LSD") is the slot's file.
   std::string SavePath(int slot) const;
   /// Writes the state to the slot's file through a temporary file, so a
-  /// failed write leaves the old save intact; failures raise.
+  /// failed write leaves the old save intact; failures raise. An existing
+  /// file of the slot is replaced under its own name, whatever its case.
   void Save(int slot);
   /// False when the slot's file does not exist; a damaged file raises.
   bool Load(int slot);

@@ -176,4 +176,19 @@ TEST(GameLoop, OptionsAndGameFolderChoice) {
   EXPECT_EQ(app::ChooseGameFolder(withGame, program.str(), current.str(), "/fallback"), "/somewhere/else/");
 }
 
+TEST(GameLoop, AGameWithUpperCaseFileNamesStartsWithItsTitle) {
+  Game g;
+  for (const char* extension : {"ini", "ldb", "lmt"}) {
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    std::filesystem::rename(g.folder.path() / (std::string("StoryRun.") + extension),
+                            g.folder.path() / ("STORYRUN." + upper));
+  }
+  // The flag and the title come from STORYRUN.INI: without the flag the run would refuse to start.
+  EXPECT_EQ(g.Run({"--frames", "25"}), 0);
+  EXPECT_TRUE(platform::headless::MessageBox(g.platform).shown.empty());
+  EXPECT_EQ(platform::headless::Display(g.platform).Title(), "Test");
+  EXPECT_EQ(g.Count("update 6 @1"), 1u);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 #include "data/database.h"
 #include "data/game_file.h"
 #include "data/map.h"
+#include "data/map_tree.h"
 #include "data_test_util.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -177,6 +179,38 @@ TEST(Map, TruncatedFixtureRaisesTheReadError) {
   for (size_t n = 0; n < bytes.size(); ++n) {
     TLcfMap map;
     EXPECT_THROW(map.LoadFromBytes(bytes.data(), n), data::EStreamRead) << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameFiles, FoundWhateverTheCaseOfTheirNamesAndMissingOnesNamedAsTheGameCallsThem) {
+  testsupport::TempDir d;
+  TLcfMap written;
+  written.SetSize(7, 5);
+  written.SaveToFile(d.str() + "MAP0012.LMU");
+  data::TLcfMapTree tree;
+  auto treeBytes = tree.SaveToBytes();
+  testsupport::WriteFile(d.path() / "storyrun.lmt", std::string(treeBytes.begin(), treeBytes.end()));
+  data::TLcfDataBase db;
+  auto dbBytes = db.SaveToBytes();
+  testsupport::WriteFile(d.path() / "STORYRUN.ldb", std::string(dbBytes.begin(), dbBytes.end()));
+
+  db.ChipSet.Lookup(1).Name = "Field";
+  TLcfMap map;
+  map.SetDataBase(&db);
+  map.LoadMap(d.str(), 12);
+  EXPECT_EQ(map.Width(), 7);
+  EXPECT_EQ(map.ID, 12);
+  EXPECT_NO_THROW(tree.Load(d.str()));
+  EXPECT_NO_THROW(db.Load(d.path().string()));
+  try {
+    map.LoadMap(d.str(), 13);
+    ADD_FAILURE() << "map 13 does not exist";
+  } catch (const platform::EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "ファイル " + d.str() + "Map0013.lmu は開けません");
   }
 }
 

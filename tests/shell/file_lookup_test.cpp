@@ -37,6 +37,20 @@ TEST(FindMediaFile, MatchesFolderAndFileWhateverTheirCase) {
   Folders f;
   WriteFile(f.game.path() / "charset" / "HERO.PNG", "x");
   EXPECT_EQ(FindMediaFileIn(f.g(), "", "hero", "CharSet", MediaKind::Image), f.g() + "charset/HERO.PNG");
+  // The runtime package too, and still only after the whole game folder.
+  WriteFile(f.package.path() / "MUSIC" / "TOWN.MID", "MThd");
+  EXPECT_EQ(FindMediaFileIn(f.g(), f.p(), "Town", "Music", MediaKind::Music), f.p() + "MUSIC/TOWN.MID");
+  Folders withWave;
+  WriteFile(withWave.game.path() / "music" / "town.wav", "RIFF");
+  EXPECT_EQ(FindMediaFileIn(withWave.g(), f.p(), "Town", "Music", MediaKind::Music), withWave.g() + "music/town.wav");
+}
+
+TEST(FindMediaFile, NamesDifferingOnlyInCaseGiveTheSmallestByteByByte) {
+  Folders f;
+  WriteFile(f.game.path() / "Sound" / "cursor.wav", "x");
+  WriteFile(f.game.path() / "Sound" / "CURSOR.WAV", "x");
+  EXPECT_EQ(FindMediaFileIn(f.g(), "", "Cursor", "Sound", MediaKind::Sound), f.g() + "Sound/CURSOR.WAV");
+  EXPECT_EQ(FindMediaFileIn(f.g(), "", "cursor", "Sound", MediaKind::Sound), f.g() + "Sound/cursor.wav");
 }
 
 TEST(FindMediaFile, ShiftJisNamesMeetUtf8NamesOnDisk) {
@@ -91,6 +105,16 @@ TEST(RuntimePackage, TrailingSlashAndFullPackageFlag) {
   }
   std::filesystem::remove(game.path() / "StoryRun.ini");
   EXPECT_FALSE(shell::IsFullPackage());
+}
+
+TEST(RuntimePackage, TheFullPackageFlagIsReadWhateverTheCaseOfTheIniName) {
+  testsupport::ShellWorld w;
+  for (const char* name : {"StoryRun.ini", "storyrun.ini", "STORYRUN.INI"}) {
+    TempDir game;
+    shell::Shell().GameFolder = game.str();
+    WriteFile(game.path() / name, "[STORYRUN]\nFULLPACKAGEFLAG=1\n");
+    EXPECT_TRUE(shell::IsFullPackage()) << name;
+  }
 }
 
 TEST(IsRiffFile, OnlyTheFourLettersCount) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -279,6 +280,34 @@ TEST_F(SaveSlots, AFailedSaveLeavesTheOldFileAsItWas) {
   EXPECT_EQ(testsupport::ReadFile(path), before);
   EXPECT_ANY_THROW(state::SaveStateToFile(game.str() + "Save01.lsd"));
   EXPECT_EQ(testsupport::ReadFile(path), before);
+}
+
+TEST_F(SaveSlots, ASaveUnderAnotherCaseIsReadAndReplacedNotDoubled) {
+  FillState(w);
+  w.save->SaveToFile(game.str() + "SAVE01.LSD");
+  w.save->ClearAll();
+  ASSERT_TRUE(w.save->LoadHeader(1));
+  ASSERT_TRUE(w.save->Load(1));
+  EXPECT_EQ(w.party().Gold(), 4321);
+
+  w.party().AddGold(1);
+  w.save->Save(1);
+  const std::vector<uint8_t> saved = w.save->EncodeFile();
+  w.save->Save(2);  // a new save takes the slot's own name
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(game.path()))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SAVE01.LSD", "Save02.lsd"}));
+  EXPECT_EQ(Bytes(testsupport::ReadFile(game.path() / "SAVE01.LSD")), saved);
+  EXPECT_EQ(w.save->SavePath(2), game.str() + "Save02.lsd");
+
+  // Replacing goes through a temporary file: a failure leaves the old save.
+  std::filesystem::create_directory(game.path() / "SAVE01.LSD.tmp");
+  w.party().AddGold(1);
+  EXPECT_ANY_THROW(w.save->Save(1));
+  EXPECT_EQ(Bytes(testsupport::ReadFile(game.path() / "SAVE01.LSD")), saved);
+  EXPECT_FALSE(std::filesystem::exists(game.path() / "Save01.lsd"));
 }
 
 TEST_F(SaveSlots, AReadOnlyGameSavesInTheDocumentsFolder) {

@@ -1,0 +1,99 @@
+// Game folders whose names arrive in another letter case (from case-blind
+// disks and old archives) play exactly like the folder named as the game
+// calls its files: same frames, same sound, same game state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/map_tree.h"
+#include "state/party.h"
+#include "state/save_data.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+enum class LetterCase { AsNamed, Lower, Upper };
+
+std::string InCase(std::string name, LetterCase c) {
+  for (char& ch : name) {
+    if (c == LetterCase::Lower && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (c == LetterCase::Upper && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return name;
+}
+
+/// Copies a folder with every file and folder name turned to the case.
+void CopyInCase(const fs::path& from, const fs::path& to, LetterCase c) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    fs::path target = to / InCase(entry.path().filename().string(), c);
+    if (entry.is_directory())
+      CopyInCase(entry.path(), target, c);
+    else
+      fs::copy_file(entry.path(), target);
+  }
+}
+
+/// One headless play of a copy of the demo: the title with its music, a new
+/// game on the village map, and a walk down to the south gate.
+struct Play {
+  TempDir out;
+  int code = -1;
+  static constexpr int kShots[] = {120, 260, 520};
+
+  explicit Play(LetterCase c) {
+    fs::path game = out.path() / InCase("Game", c);
+    CopyInCase(testsupport::BinaryDir() / "games" / "demo", game, c);
+    testsupport::WriteFile(out.path() / "keys.txt", "100 tap Decision\n250 down Down\n430 up Down\n");
+    std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
+                          game.string() + " --input " + (out.path() / "keys.txt").string() +
+                          " --frames 540 --save-state " + (out.path() / "state.lsd").string() + " --audio-out " +
+                          (out.path() / "sound.wav").string();
+    for (int f : kShots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f).string();
+    command += " TestPlay >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path Shot(int frame) const { return out.path() / ("f" + std::to_string(frame) + ".png"); }
+  /// The dumped state without the moment it was written.
+  std::string State() const {
+    TLcfgSaveData saved;
+    saved.LoadFromFile((out.path() / "state.lsd").string());
+    saved.Header.SavedAt = 0;
+    auto bytes = saved.EncodeFile();
+    return {bytes.begin(), bytes.end()};
+  }
+  std::string Sound() const { return testsupport::ReadFile(out.path() / "sound.wav"); }
+};
+
+TEST(LetterCase, LowerAndUpperCaseCopiesOfTheDemoPlayLikeTheOriginal) {
+  Play named(LetterCase::AsNamed);
+  ASSERT_EQ(named.code, 0);
+  // The reference run itself went somewhere: it walked on the start map and made sound.
+  TLcfgSaveData saved;
+  saved.LoadFromFile((named.out.path() / "state.lsd").string());
+  data::TLcfMapTree tree;
+  tree.Load((testsupport::BinaryDir() / "games" / "demo").string());
+  auto* party = dynamic_cast<TLcfgParty*>(saved.RecordAt(TLcfgSaveData::ChunkParty));
+  ASSERT_NE(party, nullptr);
+  EXPECT_EQ(party->MapId, tree.StartPosition().Party().MapID);
+  EXPECT_GT(party->Y, tree.StartPosition().Party().Y) << "the party should have walked south";
+  EXPECT_NE(testsupport::ReadFile(named.Shot(120)), testsupport::ReadFile(named.Shot(260)));
+  EXPECT_NE(named.Sound().find_first_not_of(std::string(1, '\0'), 44), std::string::npos) << "silent run";
+
+  for (LetterCase c : {LetterCase::Lower, LetterCase::Upper}) {
+    SCOPED_TRACE(c == LetterCase::Lower ? "lower case" : "upper case");
+    Play copy(c);
+    ASSERT_EQ(copy.code, 0);
+    for (int f : Play::kShots)
+      EXPECT_TRUE(testsupport::ReadFile(copy.Shot(f)) == testsupport::ReadFile(named.Shot(f))) << "frame " << f;
+    EXPECT_TRUE(copy.State() == named.State());
+    EXPECT_TRUE(copy.Sound() == named.Sound());
+  }
+}
+
+}  // namespace
