@@ -11,12 +11,25 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 
 #include "data/catalog.h"
 #include "data/event.h"
 #include "script/script_data.h"
 
 class TLcfgCharacter;
+
+namespace script {
+
+inline constexpr const char* kCallLimitMessage = "イベントの呼び出しが上限を超えました。";
+
+/// A call event past the deepest nesting the stack allows.
+class ECallLimit : public std::runtime_error {
+ public:
+  ECallLimit() : std::runtime_error(kCallLimitMessage) {}
+};
+
+}  // namespace script
 
 class TLcfgBaseScripter : public data::TCatalogBaseItem {
  public:
@@ -71,6 +84,9 @@ class TLcfgBaseScripter : public data::TCatalogBaseItem {
   /// Numbers the frames 1..n, checks what they refer to, and ends a frame
   /// whose position lies outside its script.
   void Loaded() override;
+
+ private:
+  uint8_t keyVariableByte_ = 0;  ///< chunk 22 as the file holds it
 };
 
 /// The foreground interpreter.
@@ -81,6 +97,11 @@ class TLcfgScripter : public TLcfgBaseScripter {
   void LoadFromStream(data::TMemoryStream& s) override;
   /// Once per field frame.
   void UpdateForeground();
+
+ private:
+  /// With nothing running: the first ready autorun common event, then the
+  /// first map event waiting to start (its frame on top).
+  void StartWaitingScripts();
 };
 
 /// The parallel interpreter of a map event or common event.
