@@ -71,14 +71,34 @@ void TLcfgEventItem::Clear() {
   KeyStarted = 0;
   ParallelScript.Clear();
   activePage_ = 0;
+  if (loading_) {
+    // A saved record leaves out what equals a character's default, so the
+    // fields start from those defaults and not from a page.
+    Through = 0;
+    return;
+  }
   RefreshPage();
+}
+
+void TLcfgEventItem::LoadFromStream(data::TMemoryStream& s) {
+  loading_ = true;
+  try {
+    TLcfgMapEvent::LoadFromStream(s);
+  } catch (...) {
+    loading_ = false;
+    throw;
+  }
+  loading_ = false;
 }
 
 void TLcfgEventItem::Loaded() {
   TLcfgMapEvent::Loaded();
-  // The page Clear chose is normally the one in force again; a different
-  // one (the conditions changed) takes over as after any switch change.
-  RefreshPage();
+  // The saved fields are those of the page that was in force, which the
+  // saved switches and variables choose again; only an event without a
+  // page is set up as such.
+  const data::TLcfEventPageItem* page = ChoosePage();
+  activePage_ = page ? page->ID : 0;
+  if (!page) RefreshPage();
 }
 
 const data::TLcfEventPageItem* TLcfgEventItem::Page() const {
@@ -118,18 +138,20 @@ bool TLcfgEventItem::Qualifies(const data::TLcfEventPageItem& page) {
   return true;
 }
 
-void TLcfgEventItem::RefreshPage() {
+const data::TLcfEventPageItem* TLcfgEventItem::ChoosePage() const {
   // The highest page number whose conditions hold wins.
-  const data::TLcfEventPageItem* chosen = nullptr;
   const data::TLcfEventItem* event = MapEvent();
-  if (event) {
-    const data::TLcfEventPage& pages = event->Pages();
-    for (int i = pages.Count() - 1; i >= 0 && !chosen; --i) {
-      const data::TLcfEventPageItem* page = pages.Items(i);
-      if (page->ID >= 1 && Qualifies(*page)) chosen = page;
-    }
+  if (!event) return nullptr;
+  const data::TLcfEventPage& pages = event->Pages();
+  for (int i = pages.Count() - 1; i >= 0; --i) {
+    const data::TLcfEventPageItem* page = pages.Items(i);
+    if (page->ID >= 1 && Qualifies(*page)) return page;
   }
+  return nullptr;
+}
 
+void TLcfgEventItem::RefreshPage() {
+  const data::TLcfEventPageItem* chosen = ChoosePage();
   if (!chosen) {
     // Without a page the event is not drawn, not updated and blocks nothing.
     PendingStart = 0;

@@ -20,6 +20,8 @@ class TLcfgEventItem : public TLcfgMapEvent {
   void GetVarData(int id, data::TCatalogVarData& v, bool reading) override;
   /// Cleared, placed where the map file puts the event, and its page chosen.
   void Clear() override;
+  /// The saved record, then the page in force is known again.
+  void LoadFromStream(data::TMemoryStream& s) override;
 
   /// The base step; a step that did not begin may touch the party ahead.
   void Step(int direction) override;
@@ -61,10 +63,13 @@ class TLcfgEventItem : public TLcfgMapEvent {
  private:
   /// Whether every condition the page switches on holds now.
   static bool Qualifies(const data::TLcfEventPageItem& page);
+  /// The page that would be in force now, or nullptr.
+  const data::TLcfEventPageItem* ChoosePage() const;
   /// Starts an event-touch page that the event itself ran into.
   bool TouchParty();
 
-  int activePage_ = 0;  ///< number of the page in force, 0 for none
+  int activePage_ = 0;    ///< number of the page in force, 0 for none
+  bool loading_ = false;  ///< a saved record is being read
 };
 
 namespace script {

@@ -526,4 +526,23 @@ TEST(MapEventSave, ASavedEventComesBackWhileTheMapFileIsUnchangedAndStartsAfresh
   EXPECT_EQ(w.party().X, 12) << "the party's own record is kept";
 }
 
+TEST(MapEventSave, FieldsSavedAtTheirDefaultsComeBackAsSaved) {
+  EventWorld w;
+  auto& page = w.Page(1, 1, 5, 5);
+  page.MoveType = 1;
+  page.MoveFrequency = 5;
+  w.Enter(12, 12);
+  TLcfgEventItem& e = w.item(1);
+  ASSERT_NE(e.StopWait, 0);
+  // A script-set route left the event at the defaults, which the save leaves out.
+  e.Frequency = 2;
+  e.StopWait = 0;
+  const std::vector<uint8_t> bytes = w.save->SaveToBytes();
+  w.save->LoadFromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(w.item(1).Frequency, 2);
+  EXPECT_EQ(w.item(1).StopWait, 0);
+  EXPECT_FALSE(w.item(1).Through);
+  EXPECT_EQ(w.item(1).ActivePageId(), 1);
+}
+
 }  // namespace
