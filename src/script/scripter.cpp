@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/error_message.h"
 #include "data/map.h"
+#include "script/command_util.h"
 #include "script/dispatcher.h"
 #include "script/globals.h"
 #include "shell/globals.h"
@@ -17,7 +18,7 @@ namespace {
 
 /// The map's event states, or nullptr outside a field.
 TLcfgEvent* MapEvents() {
-  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  TLcfgMap* map = script::MapRuntime();
   return map ? &map->Events() : nullptr;
 }
 
@@ -29,7 +30,7 @@ void ClearFace() {
 
 /// Some character on the map runs a script-set route that has not finished.
 bool MovesPending() {
-  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  TLcfgMap* map = script::MapRuntime();
   if (!map) return false;
   for (int i = 0, n = map->CharacterCount(); i < n; ++i)
     if (const TLcfgCharacter* c = map->CharacterAt(i); c && c->ForcedRouteActive && !c->ForcedRouteDone) return true;
@@ -280,15 +281,19 @@ void TLcfgScripter::StartWaitingScripts() {
 
 void TLcfgScripter::UpdateForeground() {
   script::TScriptLinks& links = script::Links();
+  // Neither the key nor the objects below change while one frame's steps run.
+  const bool endKey = shell::Shell().TestPlayMode && links.EndScriptKeyHeld();
+  TLcfgParty* party = state::Party();
+  const TLcfgShip* aircraft = state::Vehicle(3);
   for (int steps = 0; steps < kStepBudget;) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;
     }
-    if (shell::Shell().TestPlayMode && links.EndScriptKeyHeld()) {
+    if (endKey) {
       if (IsRunning()) {
         links.CloseMessage();
-        if (TLcfgParty* party = state::Party()) party->EndForcedRoute();
+        if (party) party->EndForcedRoute();
         EndScript();
       }
       return;
@@ -307,9 +312,8 @@ void TLcfgScripter::UpdateForeground() {
       if (!IsRunning()) return;
     }
     if (links.MessageOpen() && !links.MessageClosing()) return;
-    if (const TLcfgParty* party = state::Party(); party && (party->BoardingStep || party->LeavingStep)) return;
-    if (const TLcfgShip* aircraft = state::Vehicle(3); aircraft && (aircraft->Ascent > 0 || aircraft->Descent > 0))
-      return;
+    if (party && (party->BoardingStep || party->LeavingStep)) return;
+    if (aircraft && (aircraft->Ascent > 0 || aircraft->Descent > 0)) return;
     if (!Step()) return;
     ++steps;
     if (!InField()) return;
