@@ -106,7 +106,9 @@ void TLcfgBaseScripter::Loaded() {
   KeyVariable = static_cast<int32_t>((static_cast<uint32_t>(KeyVariable) & ~0xFFu) | keyVariableByte_);
   // A frame whose position lies outside its script (a damaged or edited
   // save) ends; the ones above it return into the one below.
-  const TLcfgEvent* events = MapEvents();
+  // Owners are checked against the map file: the map's event states may be
+  // being read in this moment (a parallel interpreter lives inside one).
+  const data::TLcfMap* map = data::DataGlobals().Map;
   for (int i = Frames.Count() - 1; i >= 0; --i) {
     TLcfgScriptData& frame = *Frames.Items(i);
     if (frame.Position < 0 || frame.Position >= frame.Script.Count()) {
@@ -114,7 +116,7 @@ void TLcfgBaseScripter::Loaded() {
       continue;
     }
     // An owner that is not on the map is no owner.
-    if (frame.EventId < 0 || (frame.EventId > 0 && events && !events->Find(frame.EventId))) frame.EventId = 0;
+    if (frame.EventId < 0 || (frame.EventId > 0 && map && !map->Events().Find(frame.EventId))) frame.EventId = 0;
   }
   for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->SetID(i + 1);
 }
@@ -243,7 +245,7 @@ bool TLcfgBaseScripter::Step() {
 
 void TLcfgScripter::LoadFromStream(data::TMemoryStream& s) {
   Clear();
-  const TLcfgParty* party = state::State().SaveData ? state::Party() : nullptr;
+  const TLcfgParty* party = state::Party();
   const data::TLcfMap* map = data::DataGlobals().Map;
   // A map edited since the save starts with no running script; the caller
   // steps over the saved record. Without a map (the lcftool) it is read as it is.
