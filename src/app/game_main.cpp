@@ -8,6 +8,10 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
+#include "scenes/field_scene.h"
+#include "script/common_event.h"
+#include "script/globals.h"
+#include "script/map_event.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "state/field.h"
@@ -28,7 +32,8 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   g.MultiInput = nullptr;
   state::State().SaveData = nullptr;
   state::State().Links = nullptr;
-  state::Field().Links = nullptr;
+  state::Field() = {};
+  script::Script() = {};
   windows::ResetWindowGlobals();
   data::DataGlobals() = data::TDataGlobals{};
 }
@@ -91,10 +96,17 @@ void TFormLcfGameMain::FormShow() {
 
   saveData_ = std::make_unique<TLcfgSaveData>();
   state::State().SaveData = saveData_.get();
+  // The event scripts: living map events, the foreground interpreter and
+  // the common events, which the field runs through its parts.
+  state::Field().MakeEvent = script::MakeMapEvent;
+  script::InstallScripter(*saveData_);
+  script::InstallCommonEvents(*saveData_);
   saveData_->ClearAll();
 
   for (int n = 0; n < static_cast<int>(scenes_.size()); ++n)
     if (factory_) scenes_[static_cast<size_t>(n)] = factory_(n);
+  scriptParts_ = std::make_unique<scenes::TScriptParts>();
+  if (auto* field = dynamic_cast<TLcfFieldScene*>(SceneObject(SceneField))) field->Parts = scriptParts_.get();
 }
 
 std::string TFormLcfGameMain::GameFile(const std::string& name) {

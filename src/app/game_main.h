@@ -14,6 +14,7 @@
 #include "gamegfx/system_graphic.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/game_links.h"
+#include "scenes/script_parts.h"
 #include "shell/multi_input.h"
 #include "shell/scene.h"
 #include "state/save_data.h"
@@ -65,6 +66,7 @@ class TFormLcfGameMain {
   std::unique_ptr<gamegfx::TLcfSystemGraphic> systemGraphic_;
   std::unique_ptr<scenes::TGameLinks> links_;
   std::unique_ptr<TLcfgSaveData> saveData_;
+  std::unique_ptr<scenes::TScriptParts> scriptParts_;  ///< outlives the scenes that point at it
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   std::string title_ = "Untitled";
   bool closed_ = false;

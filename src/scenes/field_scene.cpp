@@ -210,6 +210,7 @@ void TLcfFieldScene::PerformTeleport() {
     TeleportPending = false;
     const int before = party->MapId;
     party->PlaceAt(TeleportMap, TeleportX, TeleportY);
+    if (TLcfgMap* map = state::MapState()) map->Events().RefreshAllPages();
     if (party->MapId != before) {
       FieldParts().StopFlash();
       FieldParts().ErasePictures();
@@ -294,6 +295,8 @@ void TLcfFieldScene::Draw() {
   for (int i = 0; i < map->CharacterCount(); ++i) {
     TLcfgCharacter* c = map->CharacterAt(i);
     if (!c || !c->IsOnScreen()) continue;
+    // A map event without a page in force is not there to see.
+    if (const auto* event = dynamic_cast<const TLcfgMapEvent*>(c); event && !event->HasPage()) continue;
     if (c == party)
       layers[1].push_back(c);
     else if (c->Flying)

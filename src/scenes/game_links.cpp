@@ -2,6 +2,8 @@
 
 #include "scenes/field_scene.h"
 #include "scenes/scenes.h"
+#include "script/common_event.h"
+#include "script/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
 
@@ -32,6 +34,13 @@ void TGameLinks::RefreshMapEvents() {
 bool TGameLinks::PartyFlying() const {
   TLcfgParty* party = state::Party();
   return party && party->Flying;
+}
+
+bool TGameLinks::ForegroundScriptRunning() const { return script::Foreground().IsRunning(); }
+
+bool TGameLinks::CommonAutorunReady() const {
+  const TLcfgCommonEvent* events = script::CommonEvents();
+  return events && events->AnyAutorunReady();
 }
 
 void TGameLinks::SpriteSheetUsed(const std::string& name) {
@@ -65,6 +74,8 @@ void TGameLinks::PanoramaChanged() {
 void TGameLinks::RebindAfterLoad() {
   // Nothing of the panorama is saved: its picture and place come from the map.
   if (TLcfFieldScene* field = Scenes().Field) field->LoadPanorama();
+  // The pages follow the loaded switches, variables, items and party.
+  RefreshMapEvents();
 }
 
 }  // namespace scenes

@@ -1,5 +1,6 @@
 // The game's answers to the game state's questions: the system graphic, the
-// field scene's teleports and the map's graphics. Installed by the main form.
+// field scene's teleports, the map's graphics and the event scripts.
+// Installed by the main form.
 #pragma once
 
 #include "gamegfx/system_graphic.h"
@@ -21,6 +22,8 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void RebindAfterLoad() override;
 
   // The field.
+  bool ForegroundScriptRunning() const override;
+  bool CommonAutorunReady() const override;
   void SpriteSheetUsed(const std::string& name) override;
   void MapLoaded() override;
   void ChipSetChanged(int chipSetId) override;
