@@ -253,6 +253,19 @@ void TLcfgScripter::LoadFromStream(data::TMemoryStream& s) {
   TLcfgBaseScripter::LoadFromStream(s);
 }
 
+void TLcfgScripter::EndScript() {
+  // The start scan may put a map event's frame on top of an autorun common
+  // event's. Left to the one-frame rule, that event would stay locked and
+  // facing the party after its script ended.
+  const TLcfgScriptData* top = Frames.Top();
+  if (top && Frames.Count() == 2 && top->EventId != 0 && Frames.Items(0)->EventId == 0) {
+    if (TLcfgEvent* events = MapEvents())
+      if (TLcfgMapEvent* event = events->Find(top->EventId); event && event->Locked && !event->StartPending())
+        event->ScriptEnded();
+  }
+  TLcfgBaseScripter::EndScript();
+}
+
 void TLcfgScripter::StartWaitingScripts() {
   if (const data::TLcfDataBase* db = data::DataGlobals().DataBase) {
     const TLcfgSystem& system = state::GameSystem();
