@@ -21,22 +21,22 @@ FIELD, VILLAGE = 1, 2
 
 
 def say(*lines):
-    script = [{"code": 10110, "text": lines[0], "operands": [0]}]
+    script = [{"code": 10110, "text": lines[0], "params": [0]}]
     for line in lines[1:]:
-        script.append({"code": 20110, "text": line, "operands": [0]})
+        script.append({"code": 20110, "text": line, "params": [0]})
     return script
 
 
 def person(eid, name, sheet, index, x, y, lines, move=0, direction=2):
-    page = {"id": 1, "character_name": sheet, "character_index": index, "character_direction": direction,
+    page = {"id": 1, "sprite_name": sheet, "sprite_index": index, "direction": direction,
             "move_type": move, "move_frequency": 2, "trigger": 0, "layer": 1, "animation_type": 0,
-            "script": say(*lines) + [{"code": 0}]}
+            "script_bytes": say(*lines) + [{"code": 0}]}
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
 
 
 def doorway(eid, name, x, y, to_map, tx, ty, facing):
     page = {"id": 1, "trigger": 1, "layer": 0,
-            "script": [{"code": 10810, "operands": [to_map, tx, ty, facing]}, {"code": 0}]}
+            "script_bytes": [{"code": 10810, "params": [to_map, tx, ty, facing]}, {"code": 0}]}
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
 
 
@@ -190,50 +190,50 @@ def field():
 
 
 def map_json(grid, events, chipset_id=1):
-    return {"format": "LcfMapUnit", "chipset": chipset_id, "width": grid.w, "height": grid.h,
+    return {"format": "LcfMapUnit", "chip_set_id": chipset_id, "width": grid.w, "height": grid.h,
             "lower_layer": grid.lower(), "upper_layer": grid.upper(), "events": events}
 
 
 # ---------------------------------------------------------------- database
 
 VOCABULARY = {
-    "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_success": "うまく逃げきった！",
-    "escape_failure": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
-    "exp_received": "の経験値を得た。", "gold_received_a": "", "gold_received_b": "を手に入れた。",
-    "item_received": "を拾った。", "attacking": "の攻撃！", "enemy_critical": "会心の一撃！",
-    "actor_critical": "痛恨の一撃！", "defending": "は身を守っている。", "observing": "は様子を見ている。",
-    "focus": "は力をためている。", "autodestruction": "は自爆した！", "enemy_escape": "は逃げ出した。",
-    "enemy_transform": "は姿を変えた！", "enemy_damaged": "のダメージを与えた！", "enemy_undamaged": "にダメージを与えられない！",
+    "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_succeeded": "うまく逃げきった！",
+    "escape_failed": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
+    "exp_gained": "の経験値を得た。", "gold_gained_before": "", "gold_gained_after": "を手に入れた。",
+    "item_found": "を拾った。", "attacks": "の攻撃！", "enemy_critical": "会心の一撃！",
+    "actor_critical": "痛恨の一撃！", "defends": "は身を守っている。", "watches": "は様子を見ている。",
+    "gathers_strength": "は力をためている。", "self_destructs": "は自爆した！", "enemy_escapes": "は逃げ出した。",
+    "enemy_transforms": "は姿を変えた！", "enemy_damaged": "のダメージを与えた！", "enemy_undamaged": "にダメージを与えられない！",
     "actor_damaged": "のダメージを受けた！", "actor_undamaged": "はダメージを受けない！",
-    "skill_failure_a": "には効かなかった。", "skill_failure_b": "には効かなかった。", "skill_failure_c": "には効かなかった。",
-    "dodge": "はひらりとかわした！", "use_item": "を使った。", "hp_recovery": "回復した。",
-    "parameter_increase": "上がった。", "parameter_decrease": "下がった。", "enemy_hp_absorbed": "を奪われた！",
-    "actor_hp_absorbed": "を奪った！", "resistance_increase": "の耐性が上がった。", "resistance_decrease": "の耐性が下がった。",
+    "skill_failure_0": "には効かなかった。", "skill_failure_1": "には効かなかった。", "skill_failure_2": "には効かなかった。",
+    "skill_failure_3": "はひらりとかわした！", "item_used": "を使った。", "recovered": "回復した。",
+    "parameter_raised": "上がった。", "parameter_lowered": "下がった。", "absorbed_from_enemy": "を奪われた！",
+    "absorbed_from_actor": "を奪った！", "resistance_raised": "の耐性が上がった。", "resistance_lowered": "の耐性が下がった。",
     "level_up": "に上がった！", "skill_learned": "を覚えた！",
-    "possessed_items": "持ち物", "equipped_items": "装備中", "gold": "G",
-    "battle_fight": "戦う", "battle_auto": "おまかせ", "battle_escape": "逃げる",
-    "command_attack": "攻撃", "command_defend": "防御", "command_item": "道具", "command_skill": "特技",
-    "menu_equipment": "装備", "menu_save": "記録", "menu_quit": "やめる",
-    "new_game": "はじめから", "load_game": "つづきから", "exit_game": "おわる",
-    "level": "レベル", "health_points": "ＨＰ", "spirit_points": "ＳＰ", "normal_status": "正常",
-    "exp_short": "Ｅ", "lvl_short": "Ｌ", "hp_short": "Ｈ", "sp_short": "Ｓ", "sp_cost": "消費ＳＰ",
-    "attack": "攻撃力", "defense": "防御力", "spirit": "精神力", "agility": "すばやさ",
-    "weapon": "武器", "shield": "盾", "armor": "鎧", "helmet": "兜", "accessory": "装飾品",
-    "save_game_message": "どこに記録しますか？", "load_game_message": "どの記録から始めますか？", "file": "記録",
-    "exit_game_message": "ゲームを終了しますか？", "yes": "はい", "no": "いいえ",
+    "number_possessed": "持ち物", "number_equipped": "装備中", "currency": "G",
+    "fight_command": "戦う", "auto_command": "おまかせ", "escape_command": "逃げる",
+    "attack_command": "攻撃", "defend_command": "防御", "item_command": "道具", "skill_command": "特技",
+    "equipment_command": "装備", "save_command": "記録", "end_game_command": "やめる",
+    "new_game_command": "はじめから", "continue_command": "つづきから", "shut_down_command": "おわる",
+    "level": "レベル", "hp": "ＨＰ", "sp": "ＳＰ", "no_state": "正常",
+    "exp_short": "Ｅ", "level_short": "Ｌ", "hp_short": "Ｈ", "sp_short": "Ｓ", "sp_cost": "消費ＳＰ",
+    "attack": "攻撃力", "defence": "防御力", "spirit": "精神力", "agility": "すばやさ",
+    "weapon": "武器", "shield": "盾", "armour": "鎧", "helmet": "兜", "accessory": "装飾品",
+    "save_help": "どこに記録しますか？", "load_help": "どの記録から始めますか？", "slot_label": "記録",
+    "end_game_question": "ゲームを終了しますか？", "yes": "はい", "no": "いいえ",
 }
-for i, base in enumerate(("shop0", "shop1", "shop2")):
+for i, base in enumerate(("shops_1", "shops_2", "shops_3")):
     VOCABULARY.update({
         base + "_greeting": ("いらっしゃいませ！", "武器と防具の店へようこそ。", "よろず屋へようこそ。")[i],
-        base + "_regreeting": "ほかにご用はありますか？", base + "_buy": "買う", base + "_sell": "売る",
-        base + "_leave": "やめる", base + "_buy_select": "何をお求めですか？", base + "_buy_number": "いくつお求めですか？",
-        base + "_purchased": "毎度ありがとうございます！", base + "_sell_select": "何をお売りになりますか？",
-        base + "_sell_number": "いくつお売りになりますか？", base + "_sold": "たしかに買い取りました。",
+        base + "_greeting_again": "ほかにご用はありますか？", base + "_buy": "買う", base + "_sell": "売る",
+        base + "_leave": "やめる", base + "_buy_which": "何をお求めですか？", base + "_buy_how_many": "いくつお求めですか？",
+        base + "_bought": "毎度ありがとうございます！", base + "_sell_which": "何をお売りになりますか？",
+        base + "_sell_how_many": "いくつお売りになりますか？", base + "_sold": "たしかに買い取りました。",
     })
-for base in ("inn0", "inn1"):
+for base in ("inns_1", "inns_2"):
     VOCABULARY.update({
-        base + "_greeting_1": "一晩", base + "_greeting_2": "でございます。",
-        base + "_greeting_3": "お泊まりになりますか？", base + "_stay": "泊まる", base + "_cancel": "泊まらない",
+        base + "_greeting_before": "一晩", base + "_greeting_after": "でございます。",
+        base + "_question": "お泊まりになりますか？", base + "_stay": "泊まる", base + "_cancel": "泊まらない",
     })
 
 
@@ -261,26 +261,26 @@ def database():
         upper_pass[k] = passable
     return {
         "format": "LcfDataBase",
-        "actors": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "character_name": "Hero", "character_index": 0,
-                    "initial_level": 1, "final_level": 50}],
-        "terrains": [
-            {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "bush_depth": 1},
+        "player": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "sprite_name": "Hero", "sprite_index": 0,
+                    "initial_level": 1, "max_level": 50}],
+        "ground": [
+            {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "depth": 1},
             {"id": 3, "name": "森"}, {"id": 4, "name": "砂浜"}, {"id": 5, "name": "浅瀬"},
             {"id": 6, "name": "深い水"}, {"id": 7, "name": "石畳"}, {"id": 8, "name": "床"},
         ],
-        "chipsets": [{"id": 1, "name": "村と野原", "chipset_name": "Village", "terrain_data": lower_terrain,
-                      "passable_data_lower": lower_pass, "passable_data_upper": upper_pass,
-                      "animation_type": 0, "animation_speed": 0}],
+        "chip_set": [{"id": 1, "name": "村と野原", "picture_name": "Village", "terrain": lower_terrain,
+                      "lower": lower_pass, "upper": upper_pass,
+                      "water_frames_3": 0, "fast_animation": 0}],
         "vocabulary": VOCABULARY,
         "system": {
-            "title_name": "Title", "gameover_name": "GameOver", "system_name": "System", "party": [1],
-            "title_music": {"name": "Title", "volume": 90},
-            "gameover_music": {"name": "(OFF)"},
-            "cursor_se": sound("Cursor", 80), "decision_se": sound("Decision", 80),
-            "cancel_se": sound("Cancel", 80), "buzzer_se": sound("Buzzer", 80),
+            "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [1],
+            "music_1": {"name": "Title", "volume": 90},
+            "music_8": {"name": "(OFF)"},
+            "sound_1": sound("Cursor", 80), "sound_2": sound("Decision", 80),
+            "sound_3": sound("Cancel", 80), "sound_4": sound("Buzzer", 80),
         },
-        "switches": [{"id": 1, "name": "長老と話した"}],
-        "variables": [{"id": 1, "name": "歩いた数"}],
+        "switch": [{"id": 1, "name": "長老と話した"}],
+        "variable": [{"id": 1, "name": "歩いた数"}],
     }
 
 
@@ -289,13 +289,13 @@ def maptree():
         "format": "LcfMapTree",
         "maps": [
             {"id": 0, "name": "ストーリールーム デモ"},
-            {"id": FIELD, "name": "はじまりの野原", "parent": 0, "type": 1, "music_type": 2,
-             "music": {"name": "Field", "volume": 90}, "teleport": 1, "escape": 1, "save": 1},
-            {"id": VILLAGE, "name": "つむぎの村", "parent": FIELD, "type": 1, "music_type": 2,
+            {"id": FIELD, "name": "はじまりの野原", "parent_id": 0, "kind": 1, "music_setting": 2,
+             "music": {"name": "Field", "volume": 90}, "teleport_setting": 1, "escape_setting": 1, "save_setting": 1},
+            {"id": VILLAGE, "name": "つむぎの村", "parent_id": FIELD, "kind": 1, "music_setting": 2,
              "music": {"name": "Village", "volume": 90}},
         ],
         "order": [0, FIELD, VILLAGE],
-        "start": {"party_map": VILLAGE, "party_x": 15, "party_y": 15},
+        "start": {"party_start_map_id": VILLAGE, "party_start_x": 15, "party_start_y": 15},
     }
 
 
