@@ -17,6 +17,11 @@ from pixart import hash01  # noqa: E402
 
 FIELD, VILLAGE = 1, 2
 
+# Switches and variables of the story.
+TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT = 1, 2, 3, 4
+CLOCK = 1
+DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
+
 # ---------------------------------------------------------------- events
 
 
@@ -32,6 +37,42 @@ def person(eid, name, sheet, index, x, y, lines, move=0, direction=2):
             "move_type": move, "move_frequency": 2, "trigger": 0, "layer": 1, "animation_type": 0,
             "script_bytes": say(*lines) + [{"code": 0}]}
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
+
+
+def line(code, *params, indent=0, text=None):
+    entry = {"code": code}
+    if indent:
+        entry["indent"] = indent
+    if text is not None:
+        entry["text"] = text
+    if params:
+        entry["params"] = list(params)
+    return entry
+
+
+def switch_on(switch, on=True):
+    return line(10210, 0, switch, switch, 0 if on else 1)
+
+
+def page(pid, script, switch=None, **fields):
+    """A page; with `switch`, it holds only while that switch is on."""
+    p = {"id": pid, "layer": 1, "move_frequency": 2, "script_bytes": script + [{"code": 0}]}
+    if switch:
+        p["condition"] = {"flags": 1, "switch_a": switch}
+    p.update(fields)
+    return p
+
+
+def talker(eid, name, sheet, index, x, y, pages):
+    """A villager whose later pages hold once a switch is on."""
+    out = []
+    for pid, (lines, switch, extra) in enumerate(pages, start=1):
+        out.append(page(pid, lines, switch, sprite_name=sheet, sprite_index=index, trigger=0, **extra))
+    return {"id": eid, "name": name, "x": x, "y": y, "pages": out}
+
+
+def route(*codes, repeat=1):
+    return {"command_block": [{"code": c} for c in codes], "repeat": repeat}
 
 
 def doorway(eid, name, x, y, to_map, tx, ty, facing):
@@ -94,16 +135,41 @@ def village():
         for x, y in spots:
             m.put(x, y, ch)
     events = [
-        person(1, "長老", "People", 0, 24, 20, ["わしはこの村の長老じゃ。", "ゆっくりしていきなされ。"]),
+        # The elder's first talk sets a switch; from then on he and the gate keeper say more.
+        talker(1, "長老", "People", 0, 24, 20, [
+            (say("わしはこの村の長老じゃ。", "ゆっくりしていきなされ。") + [switch_on(TALKED_TO_ELDER)], None, {}),
+            (say("門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"), TALKED_TO_ELDER, {}),
+        ]),
         person(2, "宿屋の娘", "People", 1, 6, 8, ["ようこそ、旅の宿『つむぎ亭』へ！"]),
         person(3, "少年", "People", 2, 14, 18, ["南の門を出ると、広い野原があるんだ！"], move=1),
         person(4, "少女", "People", 3, 19, 14, ["噴水の水はね、湖から引いているのよ。"], move=1),
         person(5, "農夫", "People", 4, 6, 21, ["今年のカブはよく育ったなあ。"], move=1),
         person(6, "おばあさん", "People", 5, 9, 11, ["森の奥には古い言い伝えがあるんだよ。"]),
-        person(7, "門番", "People", 6, 13, 21, ["外は魔物が出るかもしれん。気をつけてな。"], direction=1),
+        talker(7, "門番", "People", 6, 13, 21, [
+            (say("外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None, {"direction": 1}),
+            (say("長老さまから聞いたよ。", "気をつけて行ってきな！"), TALKED_TO_ELDER, {"direction": 2}),
+        ]),
         person(8, "商人", "People", 7, 17, 8, ["いらっしゃい！……と言いたいが、", "品物はまだ届いていないんだ。"]),
         doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
         doorway(10, "村の出口", 16, 23, FIELD, 24, 21, 2),
+        # A walker who keeps to her own round along the plaza's west edge.
+        {"id": 11, "name": "散歩する人", "x": 12, "y": 10, "pages": [
+            page(1, say("毎日この道を歩くのが日課なの。"), sprite_name="Hero", sprite_index=3, trigger=0,
+                 move_type=6, move_frequency=3,
+                 route=route(2, 2, 2, 2, 13, 23, 0, 0, 0, 0, 15, 23))]},
+        # The opening runs once by itself when the village is first seen.
+        {"id": 12, "name": "はじまり", "x": 15, "y": 2, "pages": [
+            page(1, say("ここは山あいの小さな村、つむぎの村。") + [switch_on(OPENING_SEEN)], trigger=3, layer=0),
+            page(2, [], OPENING_SEEN, trigger=0, layer=0)]},
+        # Something glitters among the flowers: decide on the spot for a little gold, once.
+        {"id": 13, "name": "花の中の宝", "x": 8, "y": 9, "pages": [
+            page(1, say("花の間で何かが光っている……", "50Gを拾った！") +
+                 [line(10310, 0, 0, 50), switch_on(FLOWER_TREASURE)], trigger=0, layer=0),
+            page(2, [], FLOWER_TREASURE, trigger=0, layer=0)]},
+        # The night watchman walks the plaza only while the day clock says it is night.
+        {"id": 14, "name": "夜回り", "x": 18, "y": 13, "pages": [
+            page(1, say("夜は冷えるねえ。火の用心！"), NIGHT, sprite_name="People", sprite_index=2, trigger=0,
+                 move_type=1)]},
     ]
     return m, events
 
@@ -241,6 +307,22 @@ def sound(name, volume=100):
     return {"name": name, "volume": volume}
 
 
+def day_clock():
+    """A parallel common event: the clock runs a frame at a time and the night switch follows it."""
+    return [
+        line(10220, 0, CLOCK, CLOCK, 1, 0, 1),                # clock += 1
+        line(10220, 0, CLOCK, CLOCK, 5, 0, DAY_LENGTH),       # clock %= day length
+        line(12010, 1, CLOCK, 0, NIGHT_FROM, 1),              # if clock >= night start
+        line(10210, 0, NIGHT, NIGHT, 0, indent=1),            #   night on
+        line(10, indent=1),
+        line(22010, indent=0),                                # else
+        line(10210, 0, NIGHT, NIGHT, 1, indent=1),            #   night off
+        line(10, indent=1),
+        line(10, indent=0),
+        {"code": 0},
+    ]
+
+
 def database():
     lower_terrain = [1] * 162
     lower_pass = [15] * 162
@@ -279,8 +361,11 @@ def database():
             "sound_1": sound("Cursor", 80), "sound_2": sound("Decision", 80),
             "sound_3": sound("Cancel", 80), "sound_4": sound("Buzzer", 80),
         },
-        "switch": [{"id": 1, "name": "長老と話した"}],
-        "variable": [{"id": 1, "name": "歩いた数"}],
+        "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
+                   {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"}],
+        "variable": [{"id": CLOCK, "name": "時の流れ"}],
+        "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
+                          "script_bytes": day_clock()}],
     }
 
 

@@ -2,12 +2,12 @@
 // names its fields after their members (data/field_names.h).
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "data/field_names.h"
 #include "platform/headless/headless.h"
 #include "shell/globals.h"
-#include "shell/main/startup.h"
 #include "state/save_data.h"
-#include "test_game.h"
+#include "support/test_game.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ TEST(GameStateNames, EveryRecordOfTheRunningGameFollowsTheRule) {
   testsupport::WriteMinimalGame(folder.path(), "[StoryRun]\nGameTitle=Test\nFullPackageFlag=1\n");
   platform::Platform platform = platform::headless::MakeHeadlessPlatform();
   data::TFieldNameReport report;
-  shell::TRunOptions options = shell::ParseRunOptions({"--headless", "--frames", "22"});
+  app::TRunOptions options = app::ParseRunOptions({"--headless", "--frames", "22"});
   EXPECT_EQ(
-      shell::RunStoryRun(platform, options, folder.str(), [&](int) { return std::make_unique<TWalkingScene>(report); }),
+      app::RunStoryRun(platform, options, folder.str(), [&](int) { return std::make_unique<TWalkingScene>(report); }),
       0);
   shell::ResetShellGlobals();
   EXPECT_GT(report.Classes.size(), 5u);
