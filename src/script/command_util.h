@@ -1,0 +1,36 @@
+// Small helpers the command families share.
+#pragma once
+
+#include <cstdint>
+
+#include "data/event.h"
+#include "state/field.h"
+#include "state/globals.h"
+#include "state/map_runtime.h"
+#include "state/system.h"
+
+namespace script {
+
+inline int32_t Variable(int id) { return state::GameSystem().Variable(id); }
+
+/// A value given literally or through a variable: operand `selector` 0 means
+/// operand `value` is the value, 1 that it is a variable ID; anything else 0.
+inline int32_t SelectedValue(const data::TLcfEventScriptLine& line, int selector, int value) {
+  switch (line.Param(selector)) {
+    case 0:
+      return line.Param(value);
+    case 1:
+      return Variable(line.Param(value));
+    default:
+      return 0;
+  }
+}
+
+/// Every map event chooses its page again, so pages whose conditions now
+/// hold take effect in this frame.
+void RefreshMapPages();
+
+/// A uniform random integer from lo to hi inclusive, in either order.
+int64_t RandomBetween(int64_t lo, int64_t hi);
+
+}  // namespace script

@@ -1,0 +1,57 @@
+// What the interpreter asks of the parts of the game built on top of it:
+// the message window and its pool, the inn, the keys, the audio library,
+// the field scene. Every question has a neutral answer, so scripts run in
+// tests and tools with nothing installed; the game installs its answers
+// through script::Script().Links.
+#pragma once
+
+#include <cstdint>
+
+namespace script {
+
+class TScriptLinks {
+ public:
+  virtual ~TScriptLinks() = default;
+
+  // The message window.
+  virtual bool MessageOpen() const { return false; }
+  /// Open, and already closing.
+  virtual bool MessageClosing() const { return false; }
+  /// At the very first step of its closing.
+  virtual bool MessageClosingJustBegun() const { return false; }
+  /// The window stays open for the next message (set by the window).
+  virtual bool MessageKeptOpen() const { return false; }
+  virtual void CloseMessage() {}
+  /// Lines are waiting in the message pool; the window takes them up to a
+  /// page at a time (OpenMessageFromPool), which answers whether it shows any.
+  virtual bool MessagePoolHasLines() const { return false; }
+  virtual bool OpenMessageFromPool() { return false; }
+
+  // The inn's question in the message window.
+  virtual bool InnQuestionPending() const { return false; }
+  virtual void ClearInnQuestion() {}
+  /// 0: stay.
+  virtual int InnAnswer() const { return 1; }
+  virtual int InnPrice() const { return 0; }
+  /// The field's rest at the inn (fade, music, recovery).
+  virtual void InnRest() {}
+
+  // Keys.
+  /// The key-input command's code for the keys it accepts; 0: none pressed.
+  virtual int PollKey(bool /*directions*/, bool /*decision*/, bool /*cancel*/, bool /*wait*/) { return 0; }
+  /// The test-play key that ends the foreground script is held.
+  virtual bool EndScriptKeyHeld() const { return false; }
+  /// Forgets the keys pressed so far.
+  virtual void ClearPressedKeys() {}
+
+  // Battles.
+  /// The result of the last battle a script started: 0 won, 1 escaped, 2 lost.
+  virtual int BattleResult() const { return 0; }
+
+  // Audio library.
+  /// The music has looped at least once.
+  virtual bool MusicLooped() const { return false; }
+  virtual int MusicTick() const { return 0; }
+};
+
+}  // namespace script

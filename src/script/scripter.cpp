@@ -1,0 +1,387 @@
+#include "script/scripter.h"
+
+#include "data/database.h"
+#include "data/error_message.h"
+#include "data/map.h"
+#include "script/dispatcher.h"
+#include "script/globals.h"
+#include "shell/globals.h"
+#include "state/field.h"
+#include "state/globals.h"
+#include "state/map_runtime.h"
+#include "state/party.h"
+#include "state/save_data.h"
+#include "state/system.h"
+
+namespace {
+
+/// The map's event states, or nullptr outside a field.
+TLcfgEvent* MapEvents() {
+  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  return map ? &map->Events() : nullptr;
+}
+
+void ClearFace() {
+  TLcfgSystem& system = state::GameSystem();
+  system.FaceSetName.clear();
+  system.RefreshFace();
+}
+
+/// Some character on the map runs a script-set route that has not finished.
+bool MovesPending() {
+  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  if (!map) return false;
+  for (int i = 0, n = map->CharacterCount(); i < n; ++i)
+    if (const TLcfgCharacter* c = map->CharacterAt(i); c && c->ForcedRouteActive && !c->ForcedRouteDone) return true;
+  return false;
+}
+
+bool InField() { return state::GameSystem().Scene == SceneField; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The record
+
+TLcfgBaseScripter::TLcfgBaseScripter() { Clear(); }
+
+TLcfgBaseScripter::~TLcfgBaseScripter() = default;
+
+void TLcfgBaseScripter::GetVarData(int id, data::TCatalogVarData& v, bool reading) {
+  switch (id) {
+    case 1:
+      v.DefineList(&Frames, "frames");
+      break;
+    case 4:
+      v.DefineByte(&WaitingForMessage, 0, "waiting_for_message");
+      break;
+    case 11:
+      v.DefineByte(&EndOnEscape, 0, "end_on_escape");
+      break;
+    case 13:
+      v.DefineByte(&WaitingForMoves, 0, "waiting_for_moves");
+      break;
+    case 21:
+      v.DefineByte(&WaitingForKey, 0, "waiting_for_key");
+      break;
+    case 22:
+      // The file keeps one byte of the variable ID: writing takes the low 8
+      // bits, reading replaces only those (Loaded).
+      if (!reading) keyVariableByte_ = static_cast<uint8_t>(KeyVariable & 0xFF);
+      v.DefineByte(&keyVariableByte_, 0, "key_variable");
+      break;
+    case 23:
+      v.DefineByte(&KeyDirections, 0, "key_directions");
+      break;
+    case 24:
+      v.DefineByte(&KeyDecision, 0, "key_decision");
+      break;
+    case 25:
+      v.DefineByte(&KeyCancel, 0, "key_cancel");
+      break;
+    case 31:
+      v.DefineInteger(&WaitFrames, 0, "wait_frames");
+      break;
+    default:
+      break;
+  }
+}
+
+void TLcfgBaseScripter::Clear() {
+  Frames.Clear();
+  WaitingForMessage = 0;
+  EndOnEscape = 0;
+  WaitingForMoves = 0;
+  WaitingForKey = 0;
+  KeyVariable = 0;
+  keyVariableByte_ = 0;
+  KeyDirections = 0;
+  KeyDecision = 0;
+  KeyCancel = 0;
+  WaitFrames = 0;
+}
+
+void TLcfgBaseScripter::Loaded() {
+  KeyVariable = static_cast<int32_t>((static_cast<uint32_t>(KeyVariable) & ~0xFFu) | keyVariableByte_);
+  // A frame whose position lies outside its script (a damaged or edited
+  // save) ends; the ones above it return into the one below.
+  const TLcfgEvent* events = MapEvents();
+  for (int i = Frames.Count() - 1; i >= 0; --i) {
+    TLcfgScriptData& frame = *Frames.Items(i);
+    if (frame.Position < 0 || frame.Position >= frame.Script.Count()) {
+      Frames.Delete(frame.ID);
+      continue;
+    }
+    // An owner that is not on the map is no owner.
+    if (frame.EventId < 0 || (frame.EventId > 0 && events && !events->Find(frame.EventId))) frame.EventId = 0;
+  }
+  for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->SetID(i + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void TLcfgBaseScripter::EndScript() {
+  TLcfgScriptData* top = Frames.Top();
+  if (!top) return;
+  if (Frames.Count() == 1 && top->EventId != 0) {
+    if (TLcfgEvent* events = MapEvents())
+      if (TLcfgMapEvent* event = events->Find(top->EventId)) event->ScriptEnded();
+    if (state::State().SaveData) ClearFace();
+  }
+  Frames.Pop();
+  WaitingForMessage = 0;
+  WaitingForMoves = 0;
+  WaitingForKey = 0;
+  WaitFrames = 0;
+}
+
+void TLcfgBaseScripter::Start(int eventId, const data::TLcfEventScriptList& script) {
+  Clear();
+  PushFrame(script, eventId);
+}
+
+TLcfgScriptData& TLcfgBaseScripter::TopFrame() const {
+  TLcfgScriptData* top = Frames.Top();
+  if (!top) throw data::ELookupError(data::msg::InvalidEvent);
+  return *top;
+}
+
+TLcfgScriptData& TLcfgBaseScripter::PushFrame(const data::TLcfEventScriptList& script, int eventId) {
+  TLcfgScriptData& frame = Frames.Append();
+  frame.Script.Assign(script);
+  frame.EventId = eventId;
+  return frame;
+}
+
+TLcfgCharacter& TLcfgBaseScripter::ResolveCharacter(int target, const TLcfgScriptData& frame) const {
+  TLcfgCharacter* found = nullptr;
+  if (state::State().SaveData) {
+    if (target == 10001)
+      found = state::Party();
+    else if (target >= 10002 && target <= 10004)
+      found = state::Vehicle(target - 10001);
+    else if (TLcfgEvent* events = MapEvents())
+      found = events->Find(target == 10005 ? frame.EventId : target);
+  }
+  if (!found) throw data::ELookupError(data::msg::InvalidEvent);
+  return *found;
+}
+
+void TLcfgBaseScripter::SkipToSameIndent(TLcfgScriptData& frame, const data::TLcfEventScriptLine& line) {
+  const int n = frame.Script.Count();
+  if (frame.Position < 0) frame.Position = n;
+  while (frame.Position < n && frame.Script.Lines(frame.Position).Indent != line.Indent) ++frame.Position;
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+bool TLcfgBaseScripter::Step() {
+  TLcfgScriptData* frame = Frames.Top();
+  if (!frame) return false;
+  script::TScriptLinks& links = script::Links();
+
+  if (EndOnEscape) {
+    EndOnEscape = 0;
+    if (links.BattleResult() == 1) {
+      EndScript();
+      return false;
+    }
+  }
+  if (links.InnQuestionPending()) {
+    if (links.MessageOpen()) return false;
+    links.ClearInnQuestion();
+    if (links.InnAnswer() == 0) {
+      state::PartyInfo().RemoveGold(links.InnPrice());
+      links.InnRest();
+    }
+  }
+  if (WaitingForMoves) {
+    if (MovesPending()) return false;
+    WaitingForMoves = 0;
+  }
+  if (WaitingForKey) {
+    if (links.MessageOpen()) return false;
+    const int code = links.PollKey(KeyDirections != 0, KeyDecision != 0, KeyCancel != 0, true);
+    TLcfgSystem& system = state::GameSystem();
+    system.SetVariable(KeyVariable, code);
+    if (TLcfgEvent* events = MapEvents()) events->RefreshAllPages();
+    if (system.Variable(KeyVariable) == 0) return false;
+    WaitingForKey = 0;
+  }
+
+  // The frame may have changed: a refresh above can clear a parallel
+  // interpreter's frames.
+  frame = Frames.Top();
+  if (!frame) return false;
+  const data::TLcfEventScriptLine& line = frame->CurrentLine();
+  // A line deeper than any editor nests (or negative) is damage: it reads as the end.
+  const bool damaged = line.Indent < 0 || line.Indent > script::kMaxIndent;
+  const int code = damaged ? 0 : line.Code;
+
+  const script::TDispatcher& dispatcher = script::Dispatcher();
+  switch (dispatcher.Wait(code)) {
+    case script::TWindowWait::None:
+      break;
+    case script::TWindowWait::Message:
+      if (links.MessageOpen() && !(links.MessageClosing() && links.MessageKeptOpen())) return false;
+      break;
+    case script::TWindowWait::Closed:
+      if (links.MessageOpen()) return false;
+      break;
+  }
+
+  ++frame->Position;
+  if (script::TCommandHandler handler = dispatcher.Handler(code)) handler(*this, *frame, line);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The foreground interpreter
+
+void TLcfgScripter::LoadFromStream(data::TMemoryStream& s) {
+  Clear();
+  const TLcfgParty* party = state::State().SaveData ? state::Party() : nullptr;
+  const data::TLcfMap* map = data::DataGlobals().Map;
+  // A map edited since the save starts with no running script; the caller
+  // steps over the saved record. Without a map (the lcftool) it is read as it is.
+  if (party && map && party->MapSaveCount != map->SaveCount) return;
+  TLcfgBaseScripter::LoadFromStream(s);
+}
+
+void TLcfgScripter::StartWaitingScripts() {
+  if (const data::TLcfDataBase* db = data::DataGlobals().DataBase) {
+    const TLcfgSystem& system = state::GameSystem();
+    for (int i = 0; i < db->CommonEvent.Count(); ++i) {
+      const data::TLcfCommonEventItem& common = *db->CommonEvent.Items(i);
+      if (common.Trigger != 3 || (common.SwitchFlag && !system.Switch(common.SwitchID)) || common.Script().Count() <= 1)
+        continue;
+      PushFrame(common.Script(), 0);
+      ClearFace();
+      break;
+    }
+  }
+  if (TLcfgEvent* events = MapEvents()) {
+    for (int i = 0; i < events->Count(); ++i) {
+      TLcfgMapEvent& event = *events->Items(i);
+      if (!event.StartPending()) continue;
+      const bool byKey = event.StartedByKey();
+      event.ClearStartPending();
+      if (!event.Active) continue;
+      const data::TLcfEventScriptList* script = event.PageScript();
+      if (!script) continue;
+      PushFrame(*script, event.ID).KeyStarted = byKey ? 1 : 0;
+      ClearFace();
+      break;
+    }
+  }
+}
+
+void TLcfgScripter::UpdateForeground() {
+  script::TScriptLinks& links = script::Links();
+  for (int steps = 0; steps < kStepBudget;) {
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return;
+    }
+    if (shell::Shell().TestPlayMode && links.EndScriptKeyHeld()) {
+      if (IsRunning()) {
+        links.CloseMessage();
+        if (TLcfgParty* party = state::Party()) party->EndForcedRoute();
+        EndScript();
+      }
+      return;
+    }
+    if (links.MessagePoolHasLines()) {
+      if (links.MessageOpen() && !links.MessageClosingJustBegun()) return;
+      state::GameSystem().FaceAllowed = 0;
+      if (links.OpenMessageFromPool())
+        WaitingForMessage = 1;
+      else
+        links.CloseMessage();
+      return;
+    }
+    if (!IsRunning()) {
+      StartWaitingScripts();
+      if (!IsRunning()) return;
+    }
+    if (links.MessageOpen() && !links.MessageClosing()) return;
+    if (const TLcfgParty* party = state::Party(); party && (party->BoardingStep || party->LeavingStep)) return;
+    if (const TLcfgShip* aircraft = state::Vehicle(3); aircraft && (aircraft->Ascent > 0 || aircraft->Descent > 0))
+      return;
+    if (!Step()) return;
+    ++steps;
+    if (!InField()) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Parallel interpreters
+
+void TLcfgRegularScripter::EndScript() {
+  if (Frames.Count() <= 1) {
+    if (TLcfgScriptData* top = Frames.Top()) top->Position = 0;
+    return;
+  }
+  TLcfgBaseScripter::EndScript();
+}
+
+void TLcfgRegularScripter::UpdateParallel() {
+  script::TScriptLinks& links = script::Links();
+  for (int steps = 0; steps < kStepBudget;) {
+    if (!IsRunning()) return;
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return;
+    }
+    if (WaitingForMessage && links.MessageOpen()) return;
+    WaitingForMessage = 0;
+    if (!Step()) return;
+    ++steps;
+    const TLcfgScriptData* top = Frames.Top();
+    if (!top) return;
+    if (top->EventId != 0) {
+      const TLcfgEvent* events = MapEvents();
+      const TLcfgMapEvent* event = events ? events->Find(top->EventId) : nullptr;
+      if (!event || !event->Active) return;
+    }
+    if (!InField()) return;
+    // The script has just ended: it starts over in the next frame.
+    if (Frames.Count() == 1 && top->Position == 0) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The battle interpreter
+
+void TLcfgBattleScripter::Clear() {
+  TLcfgBaseScripter::Clear();
+  pageDone_.fill(0);
+}
+
+void TLcfgBattleScripter::EndScript() {
+  TLcfgBaseScripter::EndScript();
+  script::Links().ClearPressedKeys();
+}
+
+void TLcfgBattleScripter::UpdateBattle() {
+  script::TScriptLinks& links = script::Links();
+  for (int steps = 0; steps < kStepBudget && IsRunning(); ++steps) {
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return;
+    }
+    if (WaitingForMessage && links.MessageOpen()) return;
+    WaitingForMessage = 0;
+    if (!Step()) return;
+  }
+}
+
+bool TLcfgBattleScripter::PageDone(int page) const {
+  return page >= 1 && page <= kPages && pageDone_[static_cast<size_t>(page - 1)] != 0;
+}
+
+void TLcfgBattleScripter::SetPageDone(int page, bool done) {
+  if (page >= 1 && page <= kPages) pageDone_[static_cast<size_t>(page - 1)] = done ? 1 : 0;
+}
