@@ -161,6 +161,9 @@ class TLcfgUnitItem : public data::TCatalogItem {
   bool SkillTouches(int skill, const TLcfgUnitItem& target) const;
   /// The skill's SP cost for this battler (halved, rounding up, with half-cost equipment).
   int SkillCost(const data::TLcfSkillItem& skill) const;
+  /// Percent chance that the state takes hold on this battler: the state's
+  /// chance at the battler's resistance rank; a rank outside 0-4 gives 0.
+  int StateInflictChance(int state) const;
 
   uint8_t Present = 1;  ///< the battler takes part
   TLcfgUnitActItem Action;

@@ -131,6 +131,14 @@ int TLcfgUnitItem::SkillCost(const data::TLcfSkillItem& skill) const {
   return static_cast<int>(HalvesSpCost() ? (cost + 1) / 2 : cost);
 }
 
+int TLcfgUnitItem::StateInflictChance(int state) const {
+  const data::TLcfDataBase* db = Db();
+  const data::TLcfStatusItem* status = db ? db->Status.Find(state) : nullptr;
+  const int rank = StateRank(state);
+  if (!status || rank < 0 || rank > 4) return 0;
+  return status->Chance[static_cast<size_t>(rank)];
+}
+
 bool TLcfgUnitItem::CanUseSkill(int skillId) const {
   const data::TLcfSkillItem* skill = SkillOf(skillId);
   if (!skill || Sp < SkillCost(*skill)) return false;
