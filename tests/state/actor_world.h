@@ -5,6 +5,7 @@
 // calculations.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -252,14 +253,17 @@ class TStandInEnemy final : public TLcfgUnitItem {
   int BaseDefense() const override { return defense_; }
   int BaseSpirit() const override { return spirit_; }
   int BaseAgility() const override { return agility_; }
-  int AttributeRank(int attribute) const override { return attribute == rankedAttribute ? rank : 2; }
+  int AttributeRank(int attribute) const override {
+    auto it = ranks.find(attribute);
+    return it == ranks.end() ? 2 : it->second;
+  }
   int StateRank(int) const override { return 1; }
   bool IsSameKind(const TLcfgUnitItem& other) const override { return other.IsEnemy(); }
   bool IsActor() const override { return false; }
   bool IsEnemy() const override { return true; }
   void AutoChooseAction() override {}
 
-  int rankedAttribute = 0, rank = 2;
+  std::map<int, int> ranks;  ///< attribute resistance ranks; 2 for the others
 
  private:
   int maxHp_, attack_, defense_, spirit_, agility_;
