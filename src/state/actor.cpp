@@ -445,7 +445,8 @@ void TLcfgPlayerItem::GetVarData(int id, TCatalogVarData& v, bool) {
 
 void TLcfgPlayerItem::Clear() {
   TLcfgUnitItem::Clear();
-  NameOverride = TitleOverride = kDatabaseText;
+  NameOverride.assign(1, kDatabaseText[0]);
+  TitleOverride.assign(1, kDatabaseText[0]);
   SpriteName.clear();
   SpriteIndex = SpriteTransparency = 0;
   FaceName.clear();
@@ -542,8 +543,11 @@ int TLcfgPlayerItem::CurveAt(int parameter) const {
 
 template <class F>
 void TLcfgPlayerItem::ForEachEquipped(F f) const {
+  const data::TLcfDataBase* db = Db();
+  if (!db) return;
   for (uint16_t id : Equipment)
-    if (const data::TLcfItemItem* item = ItemOf(id)) f(*item);
+    if (id != 0)
+      if (const data::TLcfItemItem* item = db->Item.Find(id)) f(*item);
 }
 
 int TLcfgPlayerItem::BaseStat(int parameter, int32_t bonus, int32_t data::TLcfItemItem::*itemBonus) const {
@@ -570,10 +574,14 @@ int TLcfgPlayerItem::AttributeRank(int attribute) const {
 int TLcfgPlayerItem::StateRank(int state) const { return DataActor().StateRank(state); }
 
 bool TLcfgPlayerItem::AttackHasAttribute(int attribute) const {
-  bool found = false;
-  ForEachEquipped(
-      [&](const data::TLcfItemItem& item) { found = found || (item.IsWeapon() && item.HasAttribute(attribute)); });
-  return found;
+  // Asked once per attribute for every attack: the weapons alone are looked at.
+  const data::TLcfDataBase* db = Db();
+  if (!db) return false;
+  for (uint16_t id : Equipment) {
+    const data::TLcfItemItem* item = id != 0 ? db->Item.Find(id) : nullptr;
+    if (item && item->IsWeapon() && item->HasAttribute(attribute)) return true;
+  }
+  return false;
 }
 
 int TLcfgPlayerItem::AttackStateChance(int state) const {
