@@ -26,6 +26,10 @@ inline int32_t SelectedValue(const data::TLcfEventScriptLine& line, int selector
   }
 }
 
+/// The map runtime of the save data, or nullptr; asked for after most
+/// commands, so the usual case takes no dynamic cast.
+TLcfgMap* MapRuntime();
+
 /// Every map event chooses its page again, so pages whose conditions now
 /// hold take effect in this frame.
 void RefreshMapPages();

@@ -1,6 +1,7 @@
 // Switches, variables, gold, items and the system graphic.
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 #include "platform/random.h"
 #include "script/command_util.h"
@@ -10,12 +11,20 @@
 #include "state/actor.h"
 #include "state/party.h"
 #include "state/party_info.h"
+#include "state/save_data.h"
 
 namespace script {
 
+TLcfgMap* MapRuntime() {
+  TLcfgSaveData* save = state::State().SaveData;
+  data::TCatalogBaseItem* record = save ? save->RecordAt(TLcfgSaveData::ChunkMap) : nullptr;
+  if (!record) return nullptr;
+  if (typeid(*record) == typeid(TLcfgMap)) return static_cast<TLcfgMap*>(record);
+  return dynamic_cast<TLcfgMap*>(record);
+}
+
 void RefreshMapPages() {
-  if (!state::State().SaveData) return;
-  if (TLcfgMap* map = state::MapState()) map->Events().RefreshAllPages();
+  if (TLcfgMap* map = MapRuntime()) map->Events().RefreshAllPages();
 }
 
 int64_t RandomBetween(int64_t lo, int64_t hi) {

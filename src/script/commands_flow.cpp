@@ -160,8 +160,8 @@ void JumpToLabel(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScri
 void EndProcessing(TLcfgBaseScripter& scripter, TLcfgScriptData&, const TLcfEventScriptLine&) { scripter.EndScript(); }
 
 void EraseEvent(TLcfgBaseScripter&, TLcfgScriptData& frame, const TLcfEventScriptLine&) {
-  if (frame.EventId == 0 || !state::State().SaveData) return;
-  if (TLcfgMap* map = state::MapState())
+  if (frame.EventId == 0) return;
+  if (TLcfgMap* map = MapRuntime())
     if (TLcfgMapEvent* event = map->Events().Find(frame.EventId)) event->Active = 0;
 }
 

@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/error_message.h"
 #include "data/map.h"
+#include "script/command_util.h"
 #include "script/dispatcher.h"
 #include "script/globals.h"
 #include "shell/globals.h"
@@ -17,7 +18,7 @@ namespace {
 
 /// The map's event states, or nullptr outside a field.
 TLcfgEvent* MapEvents() {
-  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  TLcfgMap* map = script::MapRuntime();
   return map ? &map->Events() : nullptr;
 }
 
@@ -29,7 +30,7 @@ void ClearFace() {
 
 /// Some character on the map runs a script-set route that has not finished.
 bool MovesPending() {
-  TLcfgMap* map = state::State().SaveData ? state::MapState() : nullptr;
+  TLcfgMap* map = script::MapRuntime();
   if (!map) return false;
   for (int i = 0, n = map->CharacterCount(); i < n; ++i)
     if (const TLcfgCharacter* c = map->CharacterAt(i); c && c->ForcedRouteActive && !c->ForcedRouteDone) return true;
@@ -105,7 +106,9 @@ void TLcfgBaseScripter::Loaded() {
   KeyVariable = static_cast<int32_t>((static_cast<uint32_t>(KeyVariable) & ~0xFFu) | keyVariableByte_);
   // A frame whose position lies outside its script (a damaged or edited
   // save) ends; the ones above it return into the one below.
-  const TLcfgEvent* events = MapEvents();
+  // Owners are checked against the map file: the map's event states may be
+  // being read in this moment (a parallel interpreter lives inside one).
+  const data::TLcfMap* map = data::DataGlobals().Map;
   for (int i = Frames.Count() - 1; i >= 0; --i) {
     TLcfgScriptData& frame = *Frames.Items(i);
     if (frame.Position < 0 || frame.Position >= frame.Script.Count()) {
@@ -113,7 +116,7 @@ void TLcfgBaseScripter::Loaded() {
       continue;
     }
     // An owner that is not on the map is no owner.
-    if (frame.EventId < 0 || (frame.EventId > 0 && events && !events->Find(frame.EventId))) frame.EventId = 0;
+    if (frame.EventId < 0 || (frame.EventId > 0 && map && !map->Events().Find(frame.EventId))) frame.EventId = 0;
   }
   for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->SetID(i + 1);
 }
@@ -242,7 +245,7 @@ bool TLcfgBaseScripter::Step() {
 
 void TLcfgScripter::LoadFromStream(data::TMemoryStream& s) {
   Clear();
-  const TLcfgParty* party = state::State().SaveData ? state::Party() : nullptr;
+  const TLcfgParty* party = state::Party();
   const data::TLcfMap* map = data::DataGlobals().Map;
   // A map edited since the save starts with no running script; the caller
   // steps over the saved record. Without a map (the lcftool) it is read as it is.
@@ -280,15 +283,19 @@ void TLcfgScripter::StartWaitingScripts() {
 
 void TLcfgScripter::UpdateForeground() {
   script::TScriptLinks& links = script::Links();
+  // Neither the key nor the objects below change while one frame's steps run.
+  const bool endKey = shell::Shell().TestPlayMode && links.EndScriptKeyHeld();
+  TLcfgParty* party = state::Party();
+  const TLcfgShip* aircraft = state::Vehicle(3);
   for (int steps = 0; steps < kStepBudget;) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;
     }
-    if (shell::Shell().TestPlayMode && links.EndScriptKeyHeld()) {
+    if (endKey) {
       if (IsRunning()) {
         links.CloseMessage();
-        if (TLcfgParty* party = state::Party()) party->EndForcedRoute();
+        if (party) party->EndForcedRoute();
         EndScript();
       }
       return;
@@ -307,9 +314,8 @@ void TLcfgScripter::UpdateForeground() {
       if (!IsRunning()) return;
     }
     if (links.MessageOpen() && !links.MessageClosing()) return;
-    if (const TLcfgParty* party = state::Party(); party && (party->BoardingStep || party->LeavingStep)) return;
-    if (const TLcfgShip* aircraft = state::Vehicle(3); aircraft && (aircraft->Ascent > 0 || aircraft->Descent > 0))
-      return;
+    if (party && (party->BoardingStep || party->LeavingStep)) return;
+    if (aircraft && (aircraft->Ascent > 0 || aircraft->Descent > 0)) return;
     if (!Step()) return;
     ++steps;
     if (!InField()) return;
