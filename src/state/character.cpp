@@ -50,31 +50,17 @@ int TLcfgCharacter::FrequencyWait(int frequency) { return kFrequencyWait[ClampFr
 
 int TLcfgCharacter::DeltaX(int direction) {
   switch (direction) {
-    case DirRight:
-    case DirUpRight:
-    case DirDownRight:
-      return 1;
-    case DirLeft:
-    case DirDownLeft:
-    case DirUpLeft:
-      return -1;
-    default:
-      return 0;
+    case DirRight: case DirUpRight: case DirDownRight: return 1;
+    case DirLeft: case DirDownLeft: case DirUpLeft: return -1;
+    default: return 0;
   }
 }
 
 int TLcfgCharacter::DeltaY(int direction) {
   switch (direction) {
-    case DirDown:
-    case DirDownRight:
-    case DirDownLeft:
-      return 1;
-    case DirUp:
-    case DirUpRight:
-    case DirUpLeft:
-      return -1;
-    default:
-      return 0;
+    case DirDown: case DirDownRight: case DirDownLeft: return 1;
+    case DirUp: case DirUpRight: case DirUpLeft: return -1;
+    default: return 0;
   }
 }
 
@@ -84,123 +70,45 @@ TLcfgMap* TLcfgCharacter::Map() { return state::MapState(); }
 
 void TLcfgCharacter::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1:
-      v.DefineByte(&Active, 1, "active");
-      break;
-    case 11:
-      v.Define(TCatalogVarData::vkInteger, &MapId, 0, "map_id");
-      break;
-    case 12:
-      v.Define(TCatalogVarData::vkInteger, &X, 0, "position_x");
-      break;
-    case 13:
-      v.Define(TCatalogVarData::vkInteger, &Y, 0, "position_y");
-      break;
-    case 21:
-      v.DefineFixed(&MoveDirection, 1, "direction");
-      break;
-    case 22:
-      v.DefineFixed(&Facing, 1, "facing");
-      break;
-    case 23:
-      v.DefineInteger(&Pattern, 1, "anim_frame");
-      break;
-    case 24:
-      v.DefineInteger(&Transparency, 0, "transparency");
-      break;
-    case 31:
-      v.DefineInteger(&MoveRemaining, 0, "remaining_step");
-      break;
-    case 32:
-      v.DefineInteger(&Frequency, 2, "move_frequency");
-      break;
-    case 33:
-      v.DefineFixed(&Layer, 1, "layer");
-      break;
-    case 34:
-      v.DefineByte(&BlocksEvents, 0, "overlap_forbidden");
-      break;
-    case 35:
-      v.DefineFixed(&AnimationType, 1, "animation_type");
-      break;
-    case 36:
-      v.DefineByte(&DirectionFixed, 0, "lock_facing");
-      break;
-    case 37:
-      v.Define(TCatalogVarData::vkInteger, &Speed, 0, "move_speed");
-      break;
-    case 41:
-      v.DefineRecord(&forcedRoute_, "move_route");
-      break;
-    case 42:
-      v.DefineByte(&ForcedRouteActive, 0, "move_route_overwrite");
-      break;
-    case 43:
-      v.DefineInteger(&RouteIndex, 0, "move_route_index");
-      break;
-    case 44:
-      v.DefineByte(&ForcedRouteDone, 0, "move_route_finished");
-      break;
-    case 46:
-      v.DefineByte(&Hidden, 0, "sprite_hidden");
-      break;
-    case 47:
-      v.DefineByte(&RouteThrough, 0, "move_route_through");
-      break;
-    case 48:
-      v.DefineByte(&AnimationPaused, 0, "anim_paused");
-      break;
-    case 51:
-      v.DefineByte(&Through, 0, "through");
-      break;
-    case 52:
-      v.DefineInteger(&StopCount, 0, "stop_count");
-      break;
-    case 53:
-      v.DefineInteger(&AnimationCount, 0, "anim_count");
-      break;
-    case 54:
-      v.DefineInteger(&StopWait, 0, "max_stop_count");
-      break;
-    case 61:
-      v.DefineByte(&Jumping, 0, "jumping");
-      break;
-    case 62:
-      v.DefineInteger(&JumpStartX, 0, "begin_jump_x");
-      break;
-    case 63:
-      v.DefineInteger(&JumpStartY, 0, "begin_jump_y");
-      break;
-    case 71:
-      v.DefineByte(&Locked, 0, "pause");
-      break;
-    case 72:
-      v.DefineByte(&Flying, 0, "flying");
-      break;
-    case 73:
-      v.DefineString(&CharSetName, TOmit::IfEmpty, "sprite_name");
-      break;
-    case 74:
-      v.DefineInteger(&CharSetIndex, 0, "sprite_id");
-      break;
-    case 75:
-      v.DefineByte(&Updated, 0, "processed");
-      break;
-    case 81:
-      v.DefineInteger(&FlashRed, 100, "flash_red");
-      break;
-    case 82:
-      v.DefineInteger(&FlashGreen, 100, "flash_green");
-      break;
-    case 83:
-      v.DefineInteger(&FlashBlue, 100, "flash_blue");
-      break;
-    case 84:
-      v.DefineReal(&FlashLevel, 0.0, "flash_current_level");
-      break;
-    case 85:
-      v.DefineInteger(&FlashFrames, 0, "flash_time_left");
-      break;
+    case 1: v.DefineByte(&Active, 1, "active"); break;
+    case 11: v.Define(TCatalogVarData::vkInteger, &MapId, 0, "map_id"); break;
+    case 12: v.Define(TCatalogVarData::vkInteger, &X, 0, "position_x"); break;
+    case 13: v.Define(TCatalogVarData::vkInteger, &Y, 0, "position_y"); break;
+    case 21: v.DefineFixed(&MoveDirection, 1, "direction"); break;
+    case 22: v.DefineFixed(&Facing, 1, "facing"); break;
+    case 23: v.DefineInteger(&Pattern, 1, "anim_frame"); break;
+    case 24: v.DefineInteger(&Transparency, 0, "transparency"); break;
+    case 31: v.DefineInteger(&MoveRemaining, 0, "remaining_step"); break;
+    case 32: v.DefineInteger(&Frequency, 2, "move_frequency"); break;
+    case 33: v.DefineFixed(&Layer, 1, "layer"); break;
+    case 34: v.DefineByte(&BlocksEvents, 0, "overlap_forbidden"); break;
+    case 35: v.DefineFixed(&AnimationType, 1, "animation_type"); break;
+    case 36: v.DefineByte(&DirectionFixed, 0, "lock_facing"); break;
+    case 37: v.Define(TCatalogVarData::vkInteger, &Speed, 0, "move_speed"); break;
+    case 41: v.DefineRecord(&forcedRoute_, "move_route"); break;
+    case 42: v.DefineByte(&ForcedRouteActive, 0, "move_route_overwrite"); break;
+    case 43: v.DefineInteger(&RouteIndex, 0, "move_route_index"); break;
+    case 44: v.DefineByte(&ForcedRouteDone, 0, "move_route_finished"); break;
+    case 46: v.DefineByte(&Hidden, 0, "sprite_hidden"); break;
+    case 47: v.DefineByte(&RouteThrough, 0, "move_route_through"); break;
+    case 48: v.DefineByte(&AnimationPaused, 0, "anim_paused"); break;
+    case 51: v.DefineByte(&Through, 0, "through"); break;
+    case 52: v.DefineInteger(&StopCount, 0, "stop_count"); break;
+    case 53: v.DefineInteger(&AnimationCount, 0, "anim_count"); break;
+    case 54: v.DefineInteger(&StopWait, 0, "max_stop_count"); break;
+    case 61: v.DefineByte(&Jumping, 0, "jumping"); break;
+    case 62: v.DefineInteger(&JumpStartX, 0, "begin_jump_x"); break;
+    case 63: v.DefineInteger(&JumpStartY, 0, "begin_jump_y"); break;
+    case 71: v.DefineByte(&Locked, 0, "pause"); break;
+    case 72: v.DefineByte(&Flying, 0, "flying"); break;
+    case 73: v.DefineString(&CharSetName, TOmit::IfEmpty, "sprite_name"); break;
+    case 74: v.DefineInteger(&CharSetIndex, 0, "sprite_id"); break;
+    case 75: v.DefineByte(&Updated, 0, "processed"); break;
+    case 81: v.DefineInteger(&FlashRed, 100, "flash_red"); break;
+    case 82: v.DefineInteger(&FlashGreen, 100, "flash_green"); break;
+    case 83: v.DefineInteger(&FlashBlue, 100, "flash_blue"); break;
+    case 84: v.DefineReal(&FlashLevel, 0.0, "flash_current_level"); break;
+    case 85: v.DefineInteger(&FlashFrames, 0, "flash_time_left"); break;
   }
 }
 
@@ -342,16 +250,12 @@ int TLcfgCharacter::StepBit(int fromX, int fromY, int toX, int toY) {
   int64_t dx = static_cast<int64_t>(toX) - fromX, dy = static_cast<int64_t>(toY) - fromY;
   if (const TLcfgMap* map = Map()) {
     if (map->LoopsX()) {
-      if (dx > 1)
-        dx -= map->Width();
-      else if (dx < -1)
-        dx += map->Width();
+      if (dx > 1) dx -= map->Width();
+      else if (dx < -1) dx += map->Width();
     }
     if (map->LoopsY()) {
-      if (dy > 1)
-        dy -= map->Height();
-      else if (dy < -1)
-        dy += map->Height();
+      if (dy > 1) dy -= map->Height();
+      else if (dy < -1) dy += map->Height();
     }
   }
   if (dx == 0 && dy == 1) return 0;
@@ -368,23 +272,17 @@ void TLcfgCharacter::TurnToward(int tx, int ty) {
   if (const TLcfgMap* map = Map()) {
     if (map->LoopsX()) {
       const int w = map->Width();
-      if (std::abs(tx + w - X) < std::abs(tx - X))
-        tx += w;
-      else if (std::abs(tx - w - X) < std::abs(tx - X))
-        tx -= w;
+      if (std::abs(tx + w - X) < std::abs(tx - X)) tx += w;
+      else if (std::abs(tx - w - X) < std::abs(tx - X)) tx -= w;
     }
     if (map->LoopsY()) {
       const int h = map->Height();
-      if (std::abs(ty + h - Y) < std::abs(ty - Y))
-        ty += h;
-      else if (std::abs(ty - h - Y) < std::abs(ty - Y))
-        ty -= h;
+      if (std::abs(ty + h - Y) < std::abs(ty - Y)) ty += h;
+      else if (std::abs(ty - h - Y) < std::abs(ty - Y)) ty -= h;
     }
   }
-  if (std::abs(ty - Y) < std::abs(tx - X))
-    MoveDirection = tx < X ? DirLeft : DirRight;
-  else
-    MoveDirection = ty < Y ? DirUp : DirDown;
+  if (std::abs(ty - Y) < std::abs(tx - X)) MoveDirection = tx < X ? DirLeft : DirRight;
+  else MoveDirection = ty < Y ? DirUp : DirDown;
 }
 
 void TLcfgCharacter::TurnTowardPlayer() {
@@ -412,10 +310,8 @@ void TLcfgCharacter::TurnBack() {
 }
 
 void TLcfgCharacter::TurnRandomLeftOrRight() {
-  if (platform::Random(2) == 0)
-    TurnLeft();
-  else
-    TurnRight();
+  if (platform::Random(2) == 0) TurnLeft();
+  else TurnRight();
 }
 
 void TLcfgCharacter::RandomDirection() {
@@ -426,38 +322,24 @@ void TLcfgCharacter::RandomDirection() {
 void TLcfgCharacter::UpdateFacing() {
   if (DirectionFixed) return;
   switch (MoveDirection) {
-    case DirUp:
-    case DirRight:
-    case DirDown:
-    case DirLeft:
-      Facing = MoveDirection;
-      break;
+    case DirUp: case DirRight: case DirDown: case DirLeft: Facing = MoveDirection; break;
     case DirUpRight:
-      if (Facing == DirDown)
-        Facing = DirUp;
-      else if (Facing == DirLeft)
-        Facing = DirRight;
+      if (Facing == DirDown) Facing = DirUp;
+      else if (Facing == DirLeft) Facing = DirRight;
       break;
     case DirDownRight:
-      if (Facing == DirUp)
-        Facing = DirDown;
-      else if (Facing == DirLeft)
-        Facing = DirRight;
+      if (Facing == DirUp) Facing = DirDown;
+      else if (Facing == DirLeft) Facing = DirRight;
       break;
     case DirDownLeft:
-      if (Facing == DirUp)
-        Facing = DirDown;
-      else if (Facing == DirRight)
-        Facing = DirLeft;
+      if (Facing == DirUp) Facing = DirDown;
+      else if (Facing == DirRight) Facing = DirLeft;
       break;
     case DirUpLeft:
-      if (Facing == DirRight)
-        Facing = DirLeft;
-      else if (Facing == DirDown)
-        Facing = DirUp;
+      if (Facing == DirRight) Facing = DirLeft;
+      else if (Facing == DirDown) Facing = DirUp;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -611,18 +493,14 @@ void TLcfgCharacter::Animate() {
   switch (AnimationType) {
     case 0:
     case 2:
-      if (!Jumping && !(StopCount > 0 && (Pattern & 1) && AnimationCount >= movingPeriod - 1))
-        Saturating(AnimationCount);
+      if (!Jumping && !(StopCount > 0 && (Pattern & 1) && AnimationCount >= movingPeriod - 1)) Saturating(AnimationCount);
       break;
     case 1:
     case 3:
       if (!Jumping) Saturating(AnimationCount);
       break;
-    case 5:
-      Saturating(AnimationCount);
-      break;
-    default:
-      break;
+    case 5: Saturating(AnimationCount); break;
+    default: break;
   }
   if (AnimationType <= 3) {
     if ((moving && AnimationCount >= movingPeriod) || (!moving && AnimationCount >= StandingPeriod(Speed))) {
@@ -720,12 +598,9 @@ void TLcfgCharacter::RunRoute(const data::TLcfMoveRoute& route, int32_t& index, 
     const int wait = FrequencyWait(Frequency);
     if (code >= 0 && code <= 11) {
       const uint8_t oldDirection = MoveDirection, oldFacing = Facing;
-      if (code == 8)
-        RandomDirection();
-      else if (code == 9)
-        TurnTowardPlayer();
-      else if (code == 10)
-        TurnAwayFromPlayer();
+      if (code == 8) RandomDirection();
+      else if (code == 9) TurnTowardPlayer();
+      else if (code == 10) TurnAwayFromPlayer();
       const int direction = code <= 7 ? code : MoveDirection;
       const bool began = TryStep(direction);
       if (began || route.Skip) ++index;
@@ -738,33 +613,14 @@ void TLcfgCharacter::RunRoute(const data::TLcfMoveRoute& route, int32_t& index, 
     } else if (code >= 12 && code <= 22) {
       MoveDirection = Facing;
       switch (code) {
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-          MoveDirection = static_cast<uint8_t>(code - 12);
-          break;
-        case 16:
-          TurnRight();
-          break;
-        case 17:
-          TurnLeft();
-          break;
-        case 18:
-          TurnBack();
-          break;
-        case 19:
-          TurnRandomLeftOrRight();
-          break;
-        case 20:
-          RandomDirection();
-          break;
-        case 21:
-          TurnTowardPlayer();
-          break;
-        case 22:
-          TurnAwayFromPlayer();
-          break;
+        case 12: case 13: case 14: case 15: MoveDirection = static_cast<uint8_t>(code - 12); break;
+        case 16: TurnRight(); break;
+        case 17: TurnLeft(); break;
+        case 18: TurnBack(); break;
+        case 19: TurnRandomLeftOrRight(); break;
+        case 20: RandomDirection(); break;
+        case 21: TurnTowardPlayer(); break;
+        case 22: TurnAwayFromPlayer(); break;
       }
       Facing = static_cast<uint8_t>(MoveDirection & 3);
       ++index;
@@ -782,54 +638,19 @@ void TLcfgCharacter::RunRoute(const data::TLcfMoveRoute& route, int32_t& index, 
         const int k = route.Commands(i).Code;
         if (k == 25) break;
         switch (k) {
-          case 0:
-          case 1:
-          case 2:
-          case 3:
-          case 4:
-          case 5:
-          case 6:
-          case 7:
-            MoveDirection = static_cast<uint8_t>(k);
-            break;
-          case 8:
-            RandomDirection();
-            break;
-          case 9:
-            TurnTowardPlayer();
-            break;
-          case 10:
-            TurnAwayFromPlayer();
-            break;
-          case 12:
-          case 13:
-          case 14:
-          case 15:
-            MoveDirection = static_cast<uint8_t>(k - 12);
-            break;
-          case 16:
-            TurnRight();
-            break;
-          case 17:
-            TurnLeft();
-            break;
-          case 18:
-            TurnBack();
-            break;
-          case 19:
-            TurnRandomLeftOrRight();
-            break;
-          case 20:
-            RandomDirection();
-            break;
-          case 21:
-            TurnTowardPlayer();
-            break;
-          case 22:
-            TurnAwayFromPlayer();
-            break;
-          default:
-            break;
+          case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: MoveDirection = static_cast<uint8_t>(k); break;
+          case 8: RandomDirection(); break;
+          case 9: TurnTowardPlayer(); break;
+          case 10: TurnAwayFromPlayer(); break;
+          case 12: case 13: case 14: case 15: MoveDirection = static_cast<uint8_t>(k - 12); break;
+          case 16: TurnRight(); break;
+          case 17: TurnLeft(); break;
+          case 18: TurnBack(); break;
+          case 19: TurnRandomLeftOrRight(); break;
+          case 20: RandomDirection(); break;
+          case 21: TurnTowardPlayer(); break;
+          case 22: TurnAwayFromPlayer(); break;
+          default: break;
         }
         if (k >= 0 && k <= 11) {
           tx = ClampCoordinate(tx + DeltaX(MoveDirection));
@@ -853,32 +674,20 @@ void TLcfgCharacter::RunRoute(const data::TLcfMoveRoute& route, int32_t& index, 
       }
     } else {
       switch (code) {
-        case 26:
-          DirectionFixed = 1;
-          break;
+        case 26: DirectionFixed = 1; break;
         case 27:
           if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) DirectionFixed = 0;
           break;
-        case 28:
-          Speed = std::min(Speed + 1, 6);
-          break;
-        case 29:
-          Speed = std::max(Speed - 1, 1);
-          break;
-        case 30:
-          Frequency = std::min(Frequency + 1, 8);
-          break;
-        case 31:
-          Frequency = std::max(Frequency - 1, 1);
-          break;
+        case 28: Speed = std::min(Speed + 1, 6); break;
+        case 29: Speed = std::max(Speed - 1, 1); break;
+        case 30: Frequency = std::min(Frequency + 1, 8); break;
+        case 31: Frequency = std::max(Frequency - 1, 1); break;
         case 32:
         case 33:
           if (state::State().SaveData) state::GameSystem().SetSwitch(c.SwitchID, code == 32 ? 1 : 0);
           if (TLcfgMap* map = Map()) map->Events().RefreshAllPages();
           break;
-        case 34:
-          SetGraphic(c.SpriteName, c.SpriteIndex);
-          break;
+        case 34: SetGraphic(c.SpriteName, c.SpriteIndex); break;
         case 35:
           if (state::State().SaveData) {
             data::TLcfSound sound;
@@ -889,26 +698,13 @@ void TLcfgCharacter::RunRoute(const data::TLcfMoveRoute& route, int32_t& index, 
             state::GameSystem().PlaySound(sound);
           }
           break;
-        case 36:
-          RouteThrough = Through = 1;
-          break;
-        case 37:
-          RouteThrough = Through = 0;
-          break;
-        case 38:
-          AnimationPaused = 1;
-          break;
-        case 39:
-          AnimationPaused = 0;
-          break;
-        case 40:
-          Transparency = std::min(Transparency + 1, 7);
-          break;
-        case 41:
-          Transparency = std::max(Transparency - 1, 0);
-          break;
-        default:
-          break;
+        case 36: RouteThrough = Through = 1; break;
+        case 37: RouteThrough = Through = 0; break;
+        case 38: AnimationPaused = 1; break;
+        case 39: AnimationPaused = 0; break;
+        case 40: Transparency = std::min(Transparency + 1, 7); break;
+        case 41: Transparency = std::max(Transparency - 1, 0); break;
+        default: break;
       }
       ++index;
     }

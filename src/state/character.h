@@ -121,18 +121,18 @@ class TLcfgCharacter : public data::TCatalogItem {
   // Saved fields, in chunk order.
   uint8_t Active = 1;
   int32_t MapId = 0;
-  int32_t X = 0, Y = 0;             ///< during a step, already the target tile
-  uint8_t MoveDirection = DirDown;  ///< 0-7
-  uint8_t Facing = DirDown;         ///< sprite row 0-3
-  int32_t Pattern = 1;              ///< 0-3, showing sprite columns 0, 1, 2, 1
-  int32_t Transparency = 0;         ///< 0 opaque ... 7
-  int32_t MoveRemaining = 0;        ///< step units still to go (256 at the start)
-  int32_t Frequency = 2;            ///< 1-8
-  uint8_t Layer = 1;                ///< 0 below, 1 with the party, 2 above
+  int32_t X = 0, Y = 0;                  ///< during a step, already the target tile
+  uint8_t MoveDirection = DirDown;       ///< 0-7
+  uint8_t Facing = DirDown;              ///< sprite row 0-3
+  int32_t Pattern = 1;                   ///< 0-3, showing sprite columns 0, 1, 2, 1
+  int32_t Transparency = 0;              ///< 0 opaque ... 7
+  int32_t MoveRemaining = 0;             ///< step units still to go (256 at the start)
+  int32_t Frequency = 2;                 ///< 1-8
+  uint8_t Layer = 1;                     ///< 0 below, 1 with the party, 2 above
   uint8_t BlocksEvents = 0;
-  uint8_t AnimationType = 0;  ///< 0-5
+  uint8_t AnimationType = 0;             ///< 0-5
   uint8_t DirectionFixed = 0;
-  int32_t Speed = 3;  ///< 1-6
+  int32_t Speed = 3;                     ///< 1-6
   uint8_t ForcedRouteActive = 0;
   int32_t RouteIndex = 0;
   uint8_t ForcedRouteDone = 0;
@@ -147,7 +147,7 @@ class TLcfgCharacter : public data::TCatalogItem {
   int32_t JumpStartX = 0, JumpStartY = 0;
   uint8_t Locked = 0;
   uint8_t Flying = 0;
-  std::string CharSetName;  ///< empty: the upper-layer tile CharSetIndex is shown
+  std::string CharSetName;               ///< empty: the upper-layer tile CharSetIndex is shown
   int32_t CharSetIndex = 0;
   uint8_t Updated = 0;
   int32_t FlashRed = 100, FlashGreen = 100, FlashBlue = 100;

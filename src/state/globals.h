@@ -31,10 +31,10 @@ struct TFace {
 /// What the party needs to know of the database's items and skills to say
 /// whether an item may be used now (the menu and the battle ask).
 struct TItemUseFacts {
-  int Kind = 0;              ///< 0 ordinary ... 6 medicine, 7 skill book, 8 seed, 9 special (uses a skill), 10 switch
-  int Uses = 1;              ///< uses before a piece is used up; 0 = never used up
-  bool FieldOnly = false;    ///< medicine usable only on the field
-  bool SwitchInMenu = true;  ///< switch item usable from the menu
+  int Kind = 0;                 ///< 0 ordinary ... 6 medicine, 7 skill book, 8 seed, 9 special (uses a skill), 10 switch
+  int Uses = 1;                 ///< uses before a piece is used up; 0 = never used up
+  bool FieldOnly = false;       ///< medicine usable only on the field
+  bool SwitchInMenu = true;     ///< switch item usable from the menu
   bool SwitchInBattle = false;  ///< switch item usable in battle
   // Kind 9: the skill it uses.
   int SkillKind = 0;                 ///< 0 normal, 1 teleport, 2 escape, 3 switch

@@ -87,48 +87,20 @@ TLcfgMap::TLcfgMap() { Clear(); }
 
 void TLcfgMap::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1:
-      v.DefineInteger(&ScrollX, 0, "position_x");
-      break;
-    case 2:
-      v.DefineInteger(&ScrollY, 0, "position_y");
-      break;
-    case 3:
-      v.DefineInteger(&EncounterStepsOverride, -1, "encounter_steps");
-      break;
-    case 5:
-      v.DefineInteger(&ChipSetOverride, 0, "chipset_id");
-      break;
-    case 11:
-      v.DefineList(&events_, "events");
-      break;
-    case 21:
-      v.DefineFixed(LowerTileMap.data(), kChips, "lower_tiles", data::TBlockView::U8);
-      break;
-    case 22:
-      v.DefineFixed(UpperTileMap.data(), kChips, "upper_tiles", data::TBlockView::U8);
-      break;
-    case 32:
-      v.DefineString(&PanoramaName, TOmit::IfEmpty, "parallax_name");
-      break;
-    case 33:
-      v.DefineByte(&PanoramaLoopX, 0, "parallax_horz");
-      break;
-    case 34:
-      v.DefineByte(&PanoramaLoopY, 0, "parallax_vert");
-      break;
-    case 35:
-      v.DefineByte(&PanoramaAutoScrollX, 0, "parallax_horz_auto");
-      break;
-    case 36:
-      v.DefineInteger(&PanoramaSpeedX, 0, "parallax_horz_speed");
-      break;
-    case 37:
-      v.DefineByte(&PanoramaAutoScrollY, 0, "parallax_vert_auto");
-      break;
-    case 38:
-      v.DefineInteger(&PanoramaSpeedY, 0, "parallax_vert_speed");
-      break;
+    case 1: v.DefineInteger(&ScrollX, 0, "position_x"); break;
+    case 2: v.DefineInteger(&ScrollY, 0, "position_y"); break;
+    case 3: v.DefineInteger(&EncounterStepsOverride, -1, "encounter_steps"); break;
+    case 5: v.DefineInteger(&ChipSetOverride, 0, "chipset_id"); break;
+    case 11: v.DefineList(&events_, "events"); break;
+    case 21: v.DefineFixed(LowerTileMap.data(), kChips, "lower_tiles", data::TBlockView::U8); break;
+    case 22: v.DefineFixed(UpperTileMap.data(), kChips, "upper_tiles", data::TBlockView::U8); break;
+    case 32: v.DefineString(&PanoramaName, TOmit::IfEmpty, "parallax_name"); break;
+    case 33: v.DefineByte(&PanoramaLoopX, 0, "parallax_horz"); break;
+    case 34: v.DefineByte(&PanoramaLoopY, 0, "parallax_vert"); break;
+    case 35: v.DefineByte(&PanoramaAutoScrollX, 0, "parallax_horz_auto"); break;
+    case 36: v.DefineInteger(&PanoramaSpeedX, 0, "parallax_horz_speed"); break;
+    case 37: v.DefineByte(&PanoramaAutoScrollY, 0, "parallax_vert_auto"); break;
+    case 38: v.DefineInteger(&PanoramaSpeedY, 0, "parallax_vert_speed"); break;
   }
 }
 
@@ -136,8 +108,7 @@ void TLcfgMap::Clear() {
   ScrollX = ScrollY = 0;
   EncounterStepsOverride = -1;
   ChipSetOverride = 0;
-  for (int i = 0; i < kChips; ++i)
-    LowerTileMap[static_cast<size_t>(i)] = UpperTileMap[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  for (int i = 0; i < kChips; ++i) LowerTileMap[static_cast<size_t>(i)] = UpperTileMap[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
   PanoramaName.clear();
   PanoramaLoopX = PanoramaLoopY = PanoramaAutoScrollX = PanoramaAutoScrollY = 0;
   PanoramaSpeedX = PanoramaSpeedY = 0;
@@ -240,19 +211,7 @@ bool TLcfgMap::IsPassable(int x, int y, int excludedEvent, int bit) const {
   }
   if (!(l & 0x20)) return false;
   switch (lower % 50) {
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 42:
-    case 43:
-    case 45:
-    case 46:
+    case 20: case 21: case 22: case 23: case 33: case 34: case 35: case 36: case 37: case 42: case 43: case 45: case 46:
       return true;
     default:
       return false;
@@ -394,12 +353,8 @@ std::string TLcfgMap::PanoramaImage() const {
   if (!PanoramaName.empty()) return PanoramaName;
   return File() ? File()->PanoramaName : std::string();
 }
-bool TLcfgMap::PanoramaLoopsX() const {
-  return !PanoramaName.empty() ? PanoramaLoopX : File() && File()->PanoramaLoopX;
-}
-bool TLcfgMap::PanoramaLoopsY() const {
-  return !PanoramaName.empty() ? PanoramaLoopY : File() && File()->PanoramaLoopY;
-}
+bool TLcfgMap::PanoramaLoopsX() const { return !PanoramaName.empty() ? PanoramaLoopX : File() && File()->PanoramaLoopX; }
+bool TLcfgMap::PanoramaLoopsY() const { return !PanoramaName.empty() ? PanoramaLoopY : File() && File()->PanoramaLoopY; }
 bool TLcfgMap::PanoramaScrollsX() const {
   return !PanoramaName.empty() ? PanoramaAutoScrollX : File() && File()->PanoramaAutoX;
 }
@@ -440,10 +395,10 @@ void TLcfgMap::LoadMap(bool clear) {
   party->RefreshGraphic();
   party->SetCameraOffsetX(TLcfgParty::kCameraX);
   party->SetCameraOffsetY(TLcfgParty::kCameraY);
-  SetScrollX(static_cast<int>(
-      std::clamp<int64_t>(static_cast<int64_t>(party->X) * 256 - TLcfgParty::kCameraX, INT32_MIN, INT32_MAX)));
-  SetScrollY(static_cast<int>(
-      std::clamp<int64_t>(static_cast<int64_t>(party->Y) * 256 - TLcfgParty::kCameraY, INT32_MIN, INT32_MAX)));
+  SetScrollX(static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(party->X) * 256 - TLcfgParty::kCameraX,
+                                                  INT32_MIN, INT32_MAX)));
+  SetScrollY(static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(party->Y) * 256 - TLcfgParty::kCameraY,
+                                                  INT32_MIN, INT32_MAX)));
   state::FieldLinks().PanoramaChanged();
   ResolveChipSet();
   events_.Rebuild(*map);

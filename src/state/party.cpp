@@ -33,16 +33,11 @@ bool PassThroughHeld() {
 int InputDirection() {
   const TMultiInput* input = Input();
   switch (input ? input->Direction : 0) {
-    case 2:
-      return DirDown;
-    case 4:
-      return DirLeft;
-    case 6:
-      return DirRight;
-    case 8:
-      return DirUp;
-    default:
-      return -1;
+    case 2: return DirDown;
+    case 4: return DirLeft;
+    case 6: return DirRight;
+    case 8: return DirUp;
+    default: return -1;
   }
 }
 
@@ -64,7 +59,9 @@ void PlayMusicWithoutFade(const data::TLcfMusic& music) {
 /// a damaged save left in the kind.
 size_t KindIndex(int kind) { return static_cast<size_t>(std::clamp(kind, 1, 3) - 1); }
 
-int SaturatedSum(int a, int64_t b) { return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
+int SaturatedSum(int a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -77,57 +74,23 @@ TLcfgParty::TLcfgParty(int id) : TLcfgCharacter(id) { TLcfgParty::Clear(); }
 
 void TLcfgParty::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 101:
-      v.DefineByte(&BoardingStep, 0, "boarding");
-      break;
-    case 102:
-      v.DefineByte(&Aboard, 0, "aboard");
-      break;
-    case 103:
-      v.DefineInteger(&Vehicle, 0, "vehicle");
-      break;
-    case 104:
-      v.DefineByte(&LeavingStep, 0, "unboarding");
-      break;
-    case 105:
-      v.DefineInteger(&WalkingSpeed, 4, "preboard_move_speed");
-      break;
-    case 108:
-      v.DefineByte(&MenuRequested, 0, "menu_calling");
-      break;
-    case 111:
-      v.DefineByte(&CameraFollows, 1, "pan_state");
-      break;
-    case 112:
-      v.DefineInteger(&CameraOffsetX, kCameraX, "pan_current_x");
-      break;
-    case 113:
-      v.DefineInteger(&CameraOffsetY, kCameraY, "pan_current_y");
-      break;
-    case 114:
-      v.DefineInteger(&CameraTargetX, kCameraX, "pan_finish_x");
-      break;
-    case 115:
-      v.DefineInteger(&CameraTargetY, kCameraY, "pan_finish_y");
-      break;
-    case 121:
-      v.DefineInteger(&CameraSpeed, 16, "pan_speed");
-      break;
-    case 124:
-      v.DefineInteger(&EncounterProgress, 0, "encounter_steps");
-      break;
-    case 125:
-      v.DefineByte(&EncounterPending, 0, "encounter_calling");
-      break;
-    case 131:
-      v.DefineInteger(&MapSaveCount, 0, "map_save_count");
-      break;
-    case 132:
-      v.DefineInteger(&DatabaseSaveCount, 0, "database_save_count");
-      break;
-    default:
-      TLcfgCharacter::GetVarData(id, v, reading);
-      break;
+    case 101: v.DefineByte(&BoardingStep, 0, "boarding"); break;
+    case 102: v.DefineByte(&Aboard, 0, "aboard"); break;
+    case 103: v.DefineInteger(&Vehicle, 0, "vehicle"); break;
+    case 104: v.DefineByte(&LeavingStep, 0, "unboarding"); break;
+    case 105: v.DefineInteger(&WalkingSpeed, 4, "preboard_move_speed"); break;
+    case 108: v.DefineByte(&MenuRequested, 0, "menu_calling"); break;
+    case 111: v.DefineByte(&CameraFollows, 1, "pan_state"); break;
+    case 112: v.DefineInteger(&CameraOffsetX, kCameraX, "pan_current_x"); break;
+    case 113: v.DefineInteger(&CameraOffsetY, kCameraY, "pan_current_y"); break;
+    case 114: v.DefineInteger(&CameraTargetX, kCameraX, "pan_finish_x"); break;
+    case 115: v.DefineInteger(&CameraTargetY, kCameraY, "pan_finish_y"); break;
+    case 121: v.DefineInteger(&CameraSpeed, 16, "pan_speed"); break;
+    case 124: v.DefineInteger(&EncounterProgress, 0, "encounter_steps"); break;
+    case 125: v.DefineByte(&EncounterPending, 0, "encounter_calling"); break;
+    case 131: v.DefineInteger(&MapSaveCount, 0, "map_save_count"); break;
+    case 132: v.DefineInteger(&DatabaseSaveCount, 0, "database_save_count"); break;
+    default: TLcfgCharacter::GetVarData(id, v, reading); break;
   }
 }
 
@@ -169,9 +132,7 @@ void TLcfgParty::SaveToStream(data::TMemoryStream& s) {
   TLcfgCharacter::SaveToStream(s);
 }
 
-TLcfgShip* TLcfgParty::BoardedVehicle() const {
-  return Vehicle >= 1 && Vehicle <= 3 ? state::Vehicle(Vehicle) : nullptr;
-}
+TLcfgShip* TLcfgParty::BoardedVehicle() const { return Vehicle >= 1 && Vehicle <= 3 ? state::Vehicle(Vehicle) : nullptr; }
 
 bool TLcfgParty::Collides(const TLcfgCharacter& other, bool flag) const {
   if (&other == state::Vehicle(TLcfgShip::Airship)) return false;
@@ -238,14 +199,10 @@ void TLcfgParty::Advance(int units) {
     }
     if (wasJumping) {
       const auto jumpUnits = [moved](int tiles) { return SaturatedSum(0, static_cast<int64_t>(moved) * tiles); };
-      if (jumpX > 0)
-        map->ScrollRight(jumpUnits(jumpX));
-      else if (jumpX < 0)
-        map->ScrollLeft(jumpUnits(-jumpX));
-      if (jumpY > 0)
-        map->ScrollDown(jumpUnits(jumpY));
-      else if (jumpY < 0)
-        map->ScrollUp(jumpUnits(-jumpY));
+      if (jumpX > 0) map->ScrollRight(jumpUnits(jumpX));
+      else if (jumpX < 0) map->ScrollLeft(jumpUnits(-jumpX));
+      if (jumpY > 0) map->ScrollDown(jumpUnits(jumpY));
+      else if (jumpY < 0) map->ScrollUp(jumpUnits(-jumpY));
     } else {
       const int d = MoveDirection;
       if ((d == DirRight || d == DirUpRight || d == DirDownRight) && h > 0) map->ScrollRight(moved);
@@ -293,10 +250,8 @@ void TLcfgParty::PanAxis(int32_t& offset, int32_t target, bool horizontal) {
   const int step = static_cast<int>(std::clamp<int64_t>(gap, -speed, speed));
   // The offset shrinking moves the view right (or down).
   bool scrolled;
-  if (horizontal)
-    scrolled = step < 0 ? map->ScrollRight(-step) : map->ScrollLeft(step);
-  else
-    scrolled = step < 0 ? map->ScrollDown(-step) : map->ScrollUp(step);
+  if (horizontal) scrolled = step < 0 ? map->ScrollRight(-step) : map->ScrollLeft(step);
+  else scrolled = step < 0 ? map->ScrollDown(-step) : map->ScrollUp(step);
   if (scrolled) offset += step;
 }
 
@@ -364,16 +319,11 @@ void TLcfgParty::RollEncounter() {
   EncounterProgress = SaturatedSum(EncounterProgress, w);
   const int64_t p = EncounterProgress, rr = r;
   double f;
-  if (p < 20 * rr)
-    f = 1.0 / r / 2.0;
-  else if (p < 50 * rr)
-    f = 1.0 / r / 1.5;
-  else if (p < 100 * rr)
-    f = 1.0 / r / 1.2;
-  else if (p < 200 * rr)
-    f = 1.2 / r;
-  else
-    f = 1.5 / r;
+  if (p < 20 * rr) f = 1.0 / r / 2.0;
+  else if (p < 50 * rr) f = 1.0 / r / 1.5;
+  else if (p < 100 * rr) f = 1.0 / r / 1.2;
+  else if (p < 200 * rr) f = 1.2 / r;
+  else f = 1.5 / r;
   if ((w * f / 100.0) * 1000.0 > platform::Random(1000)) {
     EncounterProgress = 0;
     EncounterPending = 1;
@@ -401,10 +351,8 @@ void TLcfgParty::StartEncounter() {
   state::TEncounterBattle battle;
   battle.TroopId = troops[static_cast<size_t>(platform::Random(static_cast<int>(troops.size())))];
   const std::string& background = HasSaveData() ? state::GameSystem().BattleBackground : std::string();
-  if (!background.empty())
-    battle.Background = background;
-  else if (const data::TLcfGroundItem* ground = GroundAt(terrain))
-    battle.Background = ground->BackdropName;
+  if (!background.empty()) battle.Background = background;
+  else if (const data::TLcfGroundItem* ground = GroundAt(terrain)) battle.Background = ground->BackdropName;
   battle.EscapeAllowed = true;
   battle.DefeatEndsGame = true;
   battle.FirstStrike = platform::Random(32) == 0;
@@ -555,10 +503,8 @@ bool TLcfgParty::AircraftTick() {
     aircraft->Descent = std::max(aircraft->Descent - 8, 0);
     busy = true;
     if (aircraft->Descent == 0) {
-      if (CanLandHere())
-        LeaveAircraft();
-      else
-        aircraft->Ascent = 256;
+      if (CanLandHere()) LeaveAircraft();
+      else aircraft->Ascent = 256;
     }
   }
   return busy;
@@ -628,12 +574,10 @@ void TLcfgParty::ApplyMapTreeSettings() {
   const data::TLcfMapTree* tree = data::DataGlobals().MapTree;
   if (!tree || !HasSaveData()) return;
   TLcfgSystem& system = state::GameSystem();
-  if (const data::TLcfMapTreeItem* item = tree->InheritedFrom(MapId, data::TInherited::Music);
-      item && item->MusicSetting == 2) {
-    if (Aboard)
-      system.MusicBeforeVehicle.Assign(const_cast<data::TLcfMusic&>(item->Music));
-    else
-      system.PlayMusic(item->Music);
+  if (const data::TLcfMapTreeItem* item = tree->InheritedFrom(MapId, data::TInherited::Music); item &&
+      item->MusicSetting == 2) {
+    if (Aboard) system.MusicBeforeVehicle.Assign(const_cast<data::TLcfMusic&>(item->Music));
+    else system.PlayMusic(item->Music);
   }
   if (auto allowed = tree->Permission(MapId, data::TInherited::Teleport)) system.TeleportAllowed = *allowed;
   if (auto allowed = tree->Permission(MapId, data::TInherited::Escape)) system.EscapeAllowed = *allowed;
@@ -645,20 +589,11 @@ void TLcfgParty::ApplyMapTreeSettings() {
 void TLcfgParty::PanCamera(int direction, int tiles, int speed) {
   const int64_t units = static_cast<int64_t>(tiles) * 256;
   switch (direction) {
-    case 0:
-      CameraTargetY = SaturatedSum(CameraTargetY, units);
-      break;
-    case 1:
-      CameraTargetX = SaturatedSum(CameraTargetX, -units);
-      break;
-    case 2:
-      CameraTargetY = SaturatedSum(CameraTargetY, -units);
-      break;
-    case 3:
-      CameraTargetX = SaturatedSum(CameraTargetX, units);
-      break;
-    default:
-      break;
+    case 0: CameraTargetY = SaturatedSum(CameraTargetY, units); break;
+    case 1: CameraTargetX = SaturatedSum(CameraTargetX, -units); break;
+    case 2: CameraTargetY = SaturatedSum(CameraTargetY, -units); break;
+    case 3: CameraTargetX = SaturatedSum(CameraTargetX, units); break;
+    default: break;
   }
   CameraSpeed = PanSpeed(speed);
 }
@@ -686,24 +621,12 @@ TLcfgShip::TLcfgShip(int id, int kind) : TLcfgCharacter(id), VehicleKind(std::cl
 
 void TLcfgShip::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 101:
-      v.DefineInteger(&VehicleKind, 0, "vehicle");
-      break;
-    case 106:
-      v.DefineInteger(&Ascent, 0, "remaining_ascent");
-      break;
-    case 107:
-      v.DefineInteger(&Descent, 0, "remaining_descent");
-      break;
-    case 111:
-      v.DefineString(&GraphicName, TOmit::IfEmpty, "sprite2_name");
-      break;
-    case 112:
-      v.DefineInteger(&GraphicIndex, 0, "sprite2_id");
-      break;
-    default:
-      TLcfgCharacter::GetVarData(id, v, reading);
-      break;
+    case 101: v.DefineInteger(&VehicleKind, 0, "vehicle"); break;
+    case 106: v.DefineInteger(&Ascent, 0, "remaining_ascent"); break;
+    case 107: v.DefineInteger(&Descent, 0, "remaining_descent"); break;
+    case 111: v.DefineString(&GraphicName, TOmit::IfEmpty, "sprite2_name"); break;
+    case 112: v.DefineInteger(&GraphicIndex, 0, "sprite2_id"); break;
+    default: TLcfgCharacter::GetVarData(id, v, reading); break;
   }
 }
 
@@ -757,8 +680,7 @@ bool TLcfgShip::CanMove(int, int, int toX, int toY) {
     case Ship:
       if (!ground->Ship) return false;
       break;
-    default:
-      return ground->AirshipPass != 0;
+    default: return ground->AirshipPass != 0;
   }
   int upper = map->UpperTile(toX, toY);
   const int e = map->EventTileAt(toX, toY, 0);

@@ -33,18 +33,10 @@ void TLcfgSaveHeader::GetVarData(int id, TCatalogVarData& v, bool) {
     return v.DefineInteger(&FaceIndex[member], 0, kFaceIndexes[member]);
   }
   switch (id) {
-    case 1:
-      v.DefineReal(&SavedAt, 0.0, "saved_at");
-      break;
-    case 11:
-      v.DefineString(&LeaderName, TOmit::IfEmpty, "leader_name");
-      break;
-    case 12:
-      v.DefineInteger(&LeaderLevel, 0, "leader_level");
-      break;
-    case 13:
-      v.DefineInteger(&LeaderHp, 0, "leader_hp");
-      break;
+    case 1: v.DefineReal(&SavedAt, 0.0, "saved_at"); break;
+    case 11: v.DefineString(&LeaderName, TOmit::IfEmpty, "leader_name"); break;
+    case 12: v.DefineInteger(&LeaderLevel, 0, "leader_level"); break;
+    case 13: v.DefineInteger(&LeaderHp, 0, "leader_hp"); break;
   }
 }
 
@@ -92,15 +84,15 @@ std::unique_ptr<data::TCatalogItem> TLcfgPendingList::Make(int id) {
 // Save data
 
 TLcfgSaveData::TLcfgSaveData() {
-  static const char* const kNames[] = {"header",    "system", "screen",   "pictures",    "party",
-                                       "boat",      "ship",   "airship",  "actors",      "party_info",
-                                       "teleports", "map",    "panorama", "interpreter", "common_events"};
+  static const char* const kNames[] = {"header",    "system",  "screen", "pictures",  "party",
+                                       "boat",      "ship",    "airship", "actors",   "party_info",
+                                       "teleports", "map",     "panorama", "interpreter", "common_events"};
   for (size_t i = 0; i < slots_.size(); ++i) slots_[i].Name = kNames[i];
   SlotAt(ChunkHeader)->Record = &Header;
   SlotAt(ChunkSystem)->Record = &System;
   SlotAt(ChunkPartyInfo)->Record = &PartyInfo;
-  for (int chunk :
-       {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama, ChunkScripter})
+  for (int chunk : {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama,
+                    ChunkScripter})
     InstallRecord(chunk, std::make_unique<TLcfgPendingRecord>());
   // The party, the vehicles and the map runtime.
   InstallRecord(ChunkParty, std::make_unique<TLcfgParty>(0));
@@ -160,10 +152,8 @@ void TLcfgSaveData::InstallList(int chunk, std::unique_ptr<data::TCatalog> list,
 void TLcfgSaveData::GetVarData(int id, TCatalogVarData& v, bool) {
   TSlot* slot = SlotAt(id);
   if (!slot) return;
-  if (slot->Record)
-    v.DefineRecord(slot->Record, slot->Name);
-  else if (slot->List)
-    v.DefineList(slot->List, slot->Name);
+  if (slot->Record) v.DefineRecord(slot->Record, slot->Name);
+  else if (slot->List) v.DefineList(slot->List, slot->Name);
 }
 
 void TLcfgSaveData::ClearAll() {
@@ -173,10 +163,8 @@ void TLcfgSaveData::ClearAll() {
     if (slot.Record && slot.Record != &PartyInfo) slot.Record->Clear();
   for (TSlot& slot : slots_) {
     if (!slot.List) continue;
-    if (slot.ClearList)
-      slot.ClearList(*slot.List);
-    else
-      slot.List->Clear();
+    if (slot.ClearList) slot.ClearList(*slot.List);
+    else slot.List->Clear();
   }
   PartyInfo.Clear();
 }
@@ -223,10 +211,8 @@ void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
     data::TStreamLimit chunk(s, length);
     const bool wanted = parse == TSaveParse::Whole || id == ChunkHeader;
     if (TSlot* slot = id <= kLastChunk ? SlotAt(static_cast<int>(id)) : nullptr; slot && wanted) {
-      if (slot->Record)
-        slot->Record->LoadFromStream(s);
-      else if (slot->List)
-        slot->List->LoadFromStream(s);
+      if (slot->Record) slot->Record->LoadFromStream(s);
+      else if (slot->List) slot->List->LoadFromStream(s);
     }
     chunk.Finish();
     if (parse == TSaveParse::HeaderOnly && id == ChunkHeader) return;
@@ -236,10 +222,8 @@ void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
 
 void TLcfgSaveData::LoadFromBytes(const uint8_t* bytes, size_t size, TSaveParse parse) {
   HeaderOnly = parse == TSaveParse::HeaderOnly;
-  if (HeaderOnly)
-    Header.Clear();
-  else
-    ClearAll();
+  if (HeaderOnly) Header.Clear();
+  else ClearAll();
   Parse(bytes, size, parse);
 }
 

@@ -97,11 +97,11 @@ class TLcfgSystem : public data::TCatalogBaseItem {
   int32_t WindowBackgroundMode = 0;  ///< 0 stretched, else tiled; only with a name
   int32_t FontKind = 0;              ///< 0 gothic, else mincho; only with a name
   int32_t SwitchCount = 0;
-  std::vector<uint8_t> Switches;  ///< switch N is byte N-1
+  std::vector<uint8_t> Switches;     ///< switch N is byte N-1
   int32_t VariableCount = 0;
-  std::vector<uint8_t> Variables;  ///< variable N is bytes 4(N-1).. (little-endian)
+  std::vector<uint8_t> Variables;    ///< variable N is bytes 4(N-1).. (little-endian)
   int32_t MessageTransparent = 0;
-  int32_t MessagePosition = 2;  ///< 0 top, 1 middle, 2 bottom
+  int32_t MessagePosition = 2;       ///< 0 top, 1 middle, 2 bottom
   uint8_t MessageAutoMove = 1;
   uint8_t MessageEventsContinue = 0;
   std::string FaceSetName;
@@ -114,9 +114,9 @@ class TLcfgSystem : public data::TCatalogBaseItem {
   data::TLcfMusic MusicBeforeVehicle;
   data::TLcfMusic MusicBeforeBattle;
   data::TLcfMusic MemorizedMusic;
-  std::array<data::TLcfMusic, kMusicSlots> SystemMusicOverride;  ///< empty name = none
-  std::array<data::TLcfSound, kSoundSlots> SystemSoundOverride;  ///< empty name = none
-  std::array<uint8_t, kTransitionSlots> TransitionOverride{};    ///< 255 = none
+  std::array<data::TLcfMusic, kMusicSlots> SystemMusicOverride;   ///< empty name = none
+  std::array<data::TLcfSound, kSoundSlots> SystemSoundOverride;   ///< empty name = none
+  std::array<uint8_t, kTransitionSlots> TransitionOverride{};     ///< 255 = none
   uint8_t TeleportAllowed = 1;
   uint8_t EscapeAllowed = 1;
   uint8_t SaveAllowed = 1;
