@@ -115,7 +115,11 @@ int32_t* TLcfgUnitItem::Modifier(int which) {
 int TLcfgUnitItem::ModifyStat(int which, int amount) {
   int32_t* mod = Modifier(which);
   if (!mod) return 0;
-  const int base = which == 2 ? BaseAttack() : which == 3 ? BaseDefense() : which == 4 ? BaseSpirit() : BaseAgility();
+  // A base below 0 (an enemy of a damaged database) allows no change upward.
+  const int base = std::max(0, which == 2   ? BaseAttack()
+                               : which == 3 ? BaseDefense()
+                               : which == 4 ? BaseSpirit()
+                                            : BaseAgility());
   const int before = *mod;
   *mod = Clamp64(int64_t{before} + amount, -(base / 2), base);
   return *mod - before;

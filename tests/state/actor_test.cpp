@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "actor_world.h"
 #include "data/lcf_json.h"
@@ -207,6 +208,8 @@ TEST(Actor, ModifiersAreHeldBetweenMinusHalfAndTheBaseAndStatesHalve) {
   EXPECT_EQ(e.AttackMod, 10);
   EXPECT_EQ(e.ModifyStat(7, 5), 0) << "no such statistic";
   EXPECT_EQ(e.LowerStat(3, INT_MIN), -10);
+  TStandInEnemy damaged(2, 50, -40, 10, 10);
+  EXPECT_EQ(damaged.ModifyStat(2, 5), 0) << "a negative base allows no change";
 }
 
 TEST(Actor, TwoWeaponsEachCountForTheAttack) {
@@ -566,6 +569,11 @@ TEST(Actors, RoundTripThroughTheSaveAndTheDump) {
                             ":hp_bonus\"", ":agility_bonus\"", ":skills\"", ":equipment\"", ":state_turns\"", ":exp\""})
     EXPECT_NE(json.find(field), std::string::npos) << field;
   EXPECT_EQ(data::PackLcf(json), file);
+  // STORYLOOM_UPDATE_FIXTURES=1 keeps this save as a seed of the save
+  // loader's fuzz target.
+  if (std::getenv("STORYLOOM_UPDATE_FIXTURES"))
+    testsupport::WriteFile(testsupport::SourceDir() / "fuzz/corpus/state_save/actors.lsd",
+                           std::string(file.begin(), file.end()));
 }
 
 TEST(Actors, ADatabaseThatGrewGetsFreshActorsOnLoad) {
