@@ -55,6 +55,10 @@ void TGameLinks::StartBattle(const state::TEncounterBattle& battle) {
   if (TLcfFieldScene* field = Scenes().Field) field->StartBattle(battle);
 }
 
+void TGameLinks::CheckGameOver() {
+  if (TLcfFieldScene* field = Scenes().Field) field->CheckGameOver();
+}
+
 void TGameLinks::ChipSetChanged(int) {
   if (TLcfFieldScene* field = Scenes().Field) field->ChipSetChanged();
 }

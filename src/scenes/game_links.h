@@ -31,6 +31,7 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void PanoramaReposition() override;
   void PanoramaChanged() override;
   void StartBattle(const state::TEncounterBattle& battle) override;
+  void CheckGameOver() override;
 
  private:
   gamegfx::TLcfSystemGraphic& systemGraphic_;
