@@ -377,72 +377,72 @@ void TLcfgPlayerItem::GetVarData(int id, TCatalogVarData& v, bool) {
   const uint32_t states = static_cast<uint32_t>(std::max(StateCount_, 0));
   switch (id) {
     case 1:
-      v.DefineString(&NameOverride, TOmit::Never, "name_override");
+      v.DefineString(LCF_FIELD(NameOverride), TOmit::Never, "name_override");
       break;
     case 2:
-      v.DefineString(&TitleOverride, TOmit::Never, "title_override");
+      v.DefineString(LCF_FIELD(TitleOverride), TOmit::Never, "title_override");
       break;
     case 11:
-      v.DefineString(&SpriteName, TOmit::IfEmpty, "sprite_name");
+      v.DefineString(LCF_FIELD(SpriteName), TOmit::IfEmpty, "sprite_name");
       break;
     case 12:
-      v.DefineInteger(&SpriteIndex, 0, "sprite_index");
+      v.DefineInteger(LCF_FIELD(SpriteIndex), 0, "sprite_index");
       break;
     case 13:
-      v.DefineInteger(&SpriteTransparency, 0, "sprite_transparency");
+      v.DefineInteger(LCF_FIELD(SpriteTransparency), 0, "sprite_transparency");
       break;
     case 21:
-      v.DefineString(&FaceName, TOmit::IfEmpty, "face_name");
+      v.DefineString(LCF_FIELD(FaceName), TOmit::IfEmpty, "face_name");
       break;
     case 22:
-      v.DefineInteger(&FaceIndex, 0, "face_index");
+      v.DefineInteger(LCF_FIELD(FaceIndex), 0, "face_index");
       break;
     case 31:
-      v.Define(TCatalogVarData::vkInteger, &Level, 0, "level");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(Level), 0, "level");
       break;
     case 32:
-      v.Define(TCatalogVarData::vkInteger, &Exp, 0, "exp");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(Exp), 0, "exp");
       break;
     case 33:
-      v.Define(TCatalogVarData::vkInteger, &HpBonus, 0, "hp_bonus");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(HpBonus), 0, "hp_bonus");
       break;
     case 34:
-      v.Define(TCatalogVarData::vkInteger, &SpBonus, 0, "sp_bonus");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(SpBonus), 0, "sp_bonus");
       break;
     case 41:
-      v.DefineInteger(&AttackBonus, 0, "attack_bonus");
+      v.DefineInteger(LCF_FIELD(AttackBonus), 0, "attack_bonus");
       break;
     case 42:
-      v.DefineInteger(&DefenseBonus, 0, "defense_bonus");
+      v.DefineInteger(LCF_FIELD(DefenseBonus), 0, "defense_bonus");
       break;
     case 43:
-      v.DefineInteger(&SpiritBonus, 0, "spirit_bonus");
+      v.DefineInteger(LCF_FIELD(SpiritBonus), 0, "spirit_bonus");
       break;
     case 44:
-      v.DefineInteger(&AgilityBonus, 0, "agility_bonus");
+      v.DefineInteger(LCF_FIELD(AgilityBonus), 0, "agility_bonus");
       break;
     case 51:
-      v.Define(TCatalogVarData::vkInteger, &SkillCount_, 0, "skill_count");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(SkillCount_), 0, "skill_count");
       v.Counts(52, 2);
       break;
     case 52:
-      v.DefineBlock(&Skills_, skills * 2, "skills", data::TBlockView::U16);
+      v.DefineBlock(LCF_FIELD(Skills_), skills * 2, "skills", data::TBlockView::U16);
       break;
     case 61:
-      v.DefineFixed(Equipment.data(), sizeof Equipment, "equipment", data::TBlockView::U16);
+      v.DefineFixed(LCF_FIELD(Equipment), "equipment", data::TBlockView::U16);
       break;
     case 71:
-      v.Define(TCatalogVarData::vkInteger, &Hp, 0, "hp");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(Hp), 0, "hp");
       break;
     case 72:
-      v.Define(TCatalogVarData::vkInteger, &Sp, 0, "sp");
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(Sp), 0, "sp");
       break;
     case 81:
-      v.DefineInteger(&StateCount_, 0, "state_count");
+      v.DefineInteger(LCF_FIELD(StateCount_), 0, "state_count");
       v.Counts(82, 2);
       break;
     case 82:
-      v.DefineBlock(&StateTurns_, states * 2, "state_turns", data::TBlockView::U16);
+      v.DefineBlock(LCF_FIELD(StateTurns_), states * 2, "state_turns", data::TBlockView::U16);
       break;
   }
 }
