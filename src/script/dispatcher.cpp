@@ -133,6 +133,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Flow);
   InstallDataCommands(d);
   d.MarkInstalled(TFamily::Data);
+  InstallMapCommands(d);
+  d.MarkInstalled(TFamily::Map);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

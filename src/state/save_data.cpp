@@ -17,6 +17,7 @@
 #include "shell/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/teleport.h"
 
 using data::TCatalogVarData;
 using data::TOmit;
@@ -99,8 +100,9 @@ TLcfgSaveData::TLcfgSaveData() {
   for (int kind = 1; kind <= 3; ++kind)
     InstallRecord(ChunkVehicle1 + kind - 1, std::make_unique<TLcfgShip>(kind, kind));
   InstallRecord(ChunkMap, std::make_unique<TLcfgMap>());
-  for (int chunk : {ChunkPictures, ChunkActors, ChunkTeleport, ChunkCommonEvents})
+  for (int chunk : {ChunkPictures, ChunkActors, ChunkCommonEvents})
     InstallList(chunk, std::make_unique<TLcfgPendingList>());
+  state::InstallTeleport(*this);
 }
 
 TLcfgSaveData::~TLcfgSaveData() = default;
