@@ -7,6 +7,7 @@
 
 #include "data/database.h"
 #include "data/error_message.h"
+#include "data/game_file.h"
 #include "data/map.h"
 #include "data/map_tree.h"
 #include "shell/globals.h"
@@ -132,6 +133,40 @@ bool TLcfgTeleport::TravelTo(const TLcfgTeleportItem& item) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+/// The size of a map file: its width and height chunks (the map's own
+/// numbers and defaults), every other chunk passed over undecoded.
+class TMapFileSize : public data::TCatalogBaseItem {
+ public:
+  TMapFileSize() { Clear(); }
+  void GetVarData(int id, TCatalogVarData& v, bool) override {
+    if (id == 2) v.DefineInteger(&Width, 20, "width");
+    if (id == 3) v.DefineInteger(&Height, 15, "height");
+  }
+  void Clear() override {
+    Width = 20;
+    Height = 15;
+  }
+
+  int32_t Width = 20, Height = 15;
+};
+
+/// Reads the size of map `map` of the game folder; a missing or damaged
+/// file raises as loading it would.
+void ReadMapSize(int map, int& width, int& height) {
+  const std::vector<uint8_t> bytes =
+      data::ReadGameFile(data::GameFilePath(shell::Shell().GameFolder, data::MapFileName(map)));
+  data::TMemoryStream s(bytes.data(), bytes.size());
+  if (data::ReadBerString(s) != data::kMapUnitHeader) throw data::EStreamRead();
+  TMapFileSize size;
+  size.LoadFromStream(s);
+  width = size.Width;
+  height = size.Height;
+}
+
+}  // namespace
+
 namespace state {
 
 TLcfgTeleport* Teleports() {
@@ -166,10 +201,7 @@ bool ResolveTeleportTarget(int& map, int x, int y) {
     height = loaded->Height();
   } else if (tree && !shell::Shell().GameFolder.empty()) {
     // Another map: its size is read from its file before the party leaves.
-    data::TLcfMap probe;
-    probe.LoadMap(shell::Shell().GameFolder, map);
-    width = probe.Width();
-    height = probe.Height();
+    ReadMapSize(map, width, height);
   } else {
     return true;
   }
