@@ -164,4 +164,14 @@ TEST(TeleportCommands, ATargetOutsideItsMapKeepsThePartyAndAMissingMapRaisesItsM
   EXPECT_EQ(w.party().MapId, 1);
 }
 
+TEST(TeleportCommands, TheGameAnswersFromTheTeleportList) {
+  TeleportWorld w;
+  w.Enter(5, 5);
+  EXPECT_EQ(w.gameLinks.TeleportChoices(), 1) << "the escape point alone";
+  EXPECT_FALSE(w.gameLinks.EscapePointSet());
+  w.RunAs(0, EventScript({{11810, 0, {0, 2, 1, 1, 0, 0}}, {11830, 0, {1, 5, 5, 0, 0}}}));
+  EXPECT_EQ(w.gameLinks.TeleportChoices(), 2);
+  EXPECT_TRUE(w.gameLinks.EscapePointSet());
+}
+
 }  // namespace
