@@ -196,6 +196,8 @@ bool ResolveTeleportTarget(int& map, int x, int y) {
   int width = 0, height = 0;
   const data::TLcfMap* loaded = data::DataGlobals().Map;
   const TLcfgParty* party = Party();
+  // A new game's party stands nowhere yet: it goes to its start as it is.
+  if (party && party->MapId == 0) return true;
   if (loaded && party && party->MapId == map && loaded->ID == map) {
     width = loaded->Width();
     height = loaded->Height();

@@ -66,7 +66,8 @@ TLcfgTeleport& InstallTeleport(TLcfgSaveData& save);
 /// Checks a teleport's target before the party moves. A map-tree area
 /// becomes its parent map (`map` is updated). A map the map tree does not
 /// hold raises "無効なマップが指定されました。"; a position outside the
-/// target map writes one warning line and answers false (the party stays).
+/// target map writes one warning line and answers false (the party stays;
+/// a new game's party, on no map yet, goes wherever its start is).
 /// Without a map tree or game folder (tools, tests) only the position on
 /// the loaded map is checked.
 bool ResolveTeleportTarget(int& map, int x, int y);

@@ -177,6 +177,12 @@ TEST(TeleportTravel, ATargetOutsideItsMapKeepsThePartyAndWarnsOnce) {
   EXPECT_FALSE(w.system().Switch(9));
   ASSERT_EQ(w.warnings.size(), 1u);
   EXPECT_EQ(w.warnings[0], "warning: teleport: (12, 3) lies outside map 2 (12 x 10); the party stays where it is");
+
+  // A new game's party, on no map yet, goes to its start whatever it is.
+  w.party().MapId = 0;
+  int start = 2;
+  EXPECT_TRUE(state::ResolveTeleportTarget(start, 40, 3));
+  EXPECT_EQ(w.warnings.size(), 1u);
 }
 
 TEST(TeleportTravel, AMapTheTreeDoesNotHoldRaisesTheMapMessage) {
