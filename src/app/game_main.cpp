@@ -91,6 +91,7 @@ void TFormLcfGameMain::FormShow() {
   links_ = std::make_unique<scenes::TGameLinks>(*systemGraphic_);
   state::State().Links = links_.get();
   state::Field().Links = links_.get();
+  script::Script().Links = links_.get();
   windows::WindowGlobals().SystemGraphic = systemGraphic_.get();
   windows::WindowGlobals().PlayCursorSound = [] { state::GameSystem().PlaySystemSound(1); };
 

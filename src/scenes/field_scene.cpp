@@ -15,6 +15,7 @@
 #include "state/party.h"
 #include "state/party_info.h"
 #include "state/save_data.h"
+#include "state/teleport.h"
 #include "windows/window.h"
 
 using scenes::TFieldParts;
@@ -199,6 +200,12 @@ void TLcfFieldScene::PerformTeleport() {
   TLcfgParty* party = state::Party();
   if (!party) return;
   if (party->LeavingStep) return;  // the step off a watercraft ends first
+  // A target outside its map is refused before the screen goes dark; one
+  // that the map tree does not hold raises its message.
+  if (!state::ResolveTeleportTarget(TeleportMap, TeleportX, TeleportY)) {
+    TeleportPending = false;
+    return;
+  }
   auto& system = state::GameSystem();
   FieldParts().CloseMessageWindow();
   const bool visible = Lumen().Board.Brightness() > 0;
@@ -206,8 +213,10 @@ void TLcfFieldScene::PerformTeleport() {
     party->ResetPattern();
     EraseScreen(static_cast<uint8_t>(system.Transition(1)));
   }
-  while (TeleportPending) {
+  for (bool checked = true; TeleportPending; checked = false) {
     TeleportPending = false;
+    // Another teleport requested while this one was carried out.
+    if (!checked && !state::ResolveTeleportTarget(TeleportMap, TeleportX, TeleportY)) continue;
     const int before = party->MapId;
     party->PlaceAt(TeleportMap, TeleportX, TeleportY);
     if (TLcfgMap* map = state::MapState()) map->Events().RefreshAllPages();

@@ -6,6 +6,7 @@
 #include "script/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/teleport.h"
 
 namespace scenes {
 
@@ -14,6 +15,29 @@ void TGameLinks::StartTeleport(int map, int x, int y) {
   if (!field) return;
   field->RequestTeleport(map, x, y);
   field->PerformTeleport();
+}
+
+void TGameLinks::RequestTeleport(int map, int x, int y) {
+  if (TLcfFieldScene* field = Scenes().Field) field->RequestTeleport(map, x, y);
+}
+
+void TGameLinks::PerformTeleport() {
+  if (TLcfFieldScene* field = Scenes().Field) field->PerformTeleport();
+}
+
+int TGameLinks::PendingTeleportMap() const {
+  const TLcfFieldScene* field = Scenes().Field;
+  return field && field->TeleportPending ? field->TeleportMap : 0;
+}
+
+int TGameLinks::TeleportChoices() const {
+  const TLcfgTeleport* list = state::Teleports();
+  return list ? list->Count() : 0;
+}
+
+bool TGameLinks::EscapePointSet() const {
+  TLcfgTeleport* list = state::Teleports();
+  return list && list->EscapePoint().TargetMap != 0;
 }
 
 void TGameLinks::SystemGraphicChanged(const std::string& name, int mode, int font) {

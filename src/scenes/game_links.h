@@ -1,15 +1,17 @@
 // The game's answers to the game state's questions: the system graphic, the
-// field scene's teleports, the map's graphics and the event scripts.
+// field scene's teleports, the map's graphics and the event scripts; and to
+// the scripts' questions about the field's teleports.
 // Installed by the main form.
 #pragma once
 
 #include "gamegfx/system_graphic.h"
+#include "script/links.h"
 #include "state/field.h"
 #include "state/globals.h"
 
 namespace scenes {
 
-class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
+class TGameLinks final : public state::TStateLinks, public state::TFieldLinks, public script::TScriptLinks {
  public:
   explicit TGameLinks(gamegfx::TLcfSystemGraphic& systemGraphic) : systemGraphic_(systemGraphic) {}
 
@@ -20,6 +22,8 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void RefreshMapEvents() override;
   bool PartyFlying() const override;
   void RebindAfterLoad() override;
+  int TeleportChoices() const override;
+  bool EscapePointSet() const override;
 
   // The field.
   bool ForegroundScriptRunning() const override;
@@ -32,6 +36,11 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void PanoramaChanged() override;
   void StartBattle(const state::TEncounterBattle& battle) override;
   void CheckGameOver() override;
+
+  // The scripts' teleports.
+  void RequestTeleport(int map, int x, int y) override;
+  void PerformTeleport() override;
+  int PendingTeleportMap() const override;
 
  private:
   gamegfx::TLcfSystemGraphic& systemGraphic_;

@@ -135,6 +135,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Data);
   InstallActorCommands(d);
   d.MarkInstalled(TFamily::Actors);
+  InstallMapCommands(d);
+  d.MarkInstalled(TFamily::Map);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

@@ -48,6 +48,15 @@ class TScriptLinks {
   /// The result of the last battle a script started: 0 won, 1 escaped, 2 lost.
   virtual int BattleResult() const { return 0; }
 
+  // The field scene's teleport.
+  /// Hands the field a teleport target; it carries it out at its next
+  /// opportunity (a later request replaces an earlier one).
+  virtual void RequestTeleport(int /*map*/, int /*x*/, int /*y*/) {}
+  /// Carries out a pending teleport now.
+  virtual void PerformTeleport() {}
+  /// The target map of a teleport still pending; 0 for none.
+  virtual int PendingTeleportMap() const { return 0; }
+
   // Audio library.
   /// The music has looped at least once.
   virtual bool MusicLooped() const { return false; }

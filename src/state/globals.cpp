@@ -1,6 +1,7 @@
 #include "state/globals.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "audio/cadenza.h"
@@ -46,6 +47,14 @@ TStateAudio& Audio() {
   static TStateAudio module;
   TStateAudio* audio = State().Audio;
   return audio ? *audio : module;
+}
+
+void Warn(const std::string& text) {
+  const std::string line = "warning: " + text;
+  if (State().Warning)
+    State().Warning(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 double DayCountNow() {

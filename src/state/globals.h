@@ -157,6 +157,8 @@ struct TStateGlobals {
   /// Local date and time as a day count since 30 December 1899 (the time of
   /// day as the fraction); empty: the clock of the machine.
   std::function<double()> Now;
+  /// Where warning lines go; empty: the standard error stream.
+  std::function<void(const std::string&)> Warning;
 };
 
 TStateGlobals& State();
@@ -168,5 +170,7 @@ TStateLinks& Links();
 TStateAudio& Audio();
 /// Now as a day count (see TStateGlobals::Now).
 double DayCountNow();
+/// Writes one warning line ("warning: " and the text).
+void Warn(const std::string& text);
 
 }  // namespace state

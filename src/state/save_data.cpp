@@ -18,6 +18,7 @@
 #include "state/actor.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/teleport.h"
 
 using data::TCatalogVarData;
 using data::TOmit;
@@ -115,11 +116,12 @@ TLcfgSaveData::TLcfgSaveData() {
   for (int kind = 1; kind <= 3; ++kind)
     InstallRecord(ChunkVehicle1 + kind - 1, std::make_unique<TLcfgShip>(kind, kind));
   InstallRecord(ChunkMap, std::make_unique<TLcfgMap>());
-  for (int chunk : {ChunkPictures, ChunkTeleport, ChunkCommonEvents})
+  for (int chunk : {ChunkPictures, ChunkCommonEvents})
     InstallList(chunk, std::make_unique<TLcfgPendingList>());
   // The actors: one per database actor, cleared for a new game.
   InstallList(ChunkActors, std::make_unique<TLcfgPlayer>(),
               [](data::TCatalog& list) { static_cast<TLcfgPlayer&>(list).Clear(); });
+  state::InstallTeleport(*this);
 }
 
 TLcfgSaveData::~TLcfgSaveData() = default;

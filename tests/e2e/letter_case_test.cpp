@@ -73,15 +73,16 @@ struct Play {
 TEST(LetterCase, LowerAndUpperCaseCopiesOfTheDemoPlayLikeTheOriginal) {
   Play named(LetterCase::AsNamed);
   ASSERT_EQ(named.code, 0);
-  // The reference run itself went somewhere: it walked on the start map and made sound.
+  // The reference run itself went somewhere: it walked south through the
+  // village gate, off the start map, and made sound.
   TLcfgSaveData saved;
   saved.LoadFromFile((named.out.path() / "state.lsd").string());
   data::TLcfMapTree tree;
   tree.Load((testsupport::BinaryDir() / "games" / "demo").string());
   auto* party = dynamic_cast<TLcfgParty*>(saved.RecordAt(TLcfgSaveData::ChunkParty));
   ASSERT_NE(party, nullptr);
-  EXPECT_EQ(party->MapId, tree.StartPosition().Party().MapID);
-  EXPECT_GT(party->Y, tree.StartPosition().Party().Y) << "the party should have walked south";
+  EXPECT_NE(party->MapId, tree.StartPosition().Party().MapID) << "the party should have left by the south gate";
+  EXPECT_GT(party->MapId, 0);
   EXPECT_NE(testsupport::ReadFile(named.Shot(120)), testsupport::ReadFile(named.Shot(260)));
   EXPECT_NE(named.Sound().find_first_not_of(std::string(1, '\0'), 44), std::string::npos) << "silent run";
 
