@@ -18,7 +18,7 @@ from pixart import hash01  # noqa: E402
 FIELD, VILLAGE = 1, 2
 
 # Switches and variables of the story.
-TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT = 1, 2, 3, 4
+TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT, GUARD_STEPPED_ASIDE = 1, 2, 3, 4, 5
 CLOCK = 1
 DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
 
@@ -137,7 +137,10 @@ def village():
     events = [
         # The elder's first talk sets a switch; from then on he and the gate keeper say more.
         talker(1, "長老", "People", 0, 24, 20, [
-            (say("わしはこの村の長老じゃ。", "ゆっくりしていきなされ。") + [switch_on(TALKED_TO_ELDER)], None, {}),
+            # He also makes the village the party's escape point and the field a place to travel to.
+            (say("わしはこの村の長老じゃ。", "ゆっくりしていきなされ。") + [
+                switch_on(TALKED_TO_ELDER), line(11830, VILLAGE, 15, 20, 0, 0), line(11810, 0, FIELD, 23, 22, 0, 0)],
+             None, {}),
             (say("門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"), TALKED_TO_ELDER, {}),
         ]),
         person(2, "宿屋の娘", "People", 1, 6, 8, ["ようこそ、旅の宿『つむぎ亭』へ！"]),
@@ -147,7 +150,11 @@ def village():
         person(6, "おばあさん", "People", 5, 9, 11, ["森の奥には古い言い伝えがあるんだよ。"]),
         talker(7, "門番", "People", 6, 13, 21, [
             (say("外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None, {"direction": 1}),
-            (say("長老さまから聞いたよ。", "気をつけて行ってきな！"), TALKED_TO_ELDER, {"direction": 2}),
+            # Told by the elder, he steps off the road once and waits there.
+            (say("長老さまから聞いたよ。", "気をつけて行ってきな！") + [
+                line(11330, 10005, 8, 0, 1, 3, 13), line(11340), switch_on(GUARD_STEPPED_ASIDE)],
+             TALKED_TO_ELDER, {"direction": 2}),
+            (say("門は開いているよ。"), GUARD_STEPPED_ASIDE, {"direction": 1}),
         ]),
         person(8, "商人", "People", 7, 17, 8, ["いらっしゃい！……と言いたいが、", "品物はまだ届いていないんだ。"]),
         doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
@@ -362,7 +369,8 @@ def database():
             "sound_3": sound("Cancel", 80), "sound_4": sound("Buzzer", 80),
         },
         "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
-                   {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"}],
+                   {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
+                   {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}],
         "variable": [{"id": CLOCK, "name": "時の流れ"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
                           "script_bytes": day_clock()}],
