@@ -6,6 +6,7 @@
 #include "script/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "windows/message_window.h"
 
 namespace scenes {
 
@@ -37,6 +38,11 @@ bool TGameLinks::PartyFlying() const {
 }
 
 bool TGameLinks::ForegroundScriptRunning() const { return script::Foreground().IsRunning(); }
+
+bool TGameLinks::MessageWindowOpen() const {
+  const windows::TLcfMessageWindow* window = windows::WindowGlobals().MessageWindow;
+  return window && window->IsOpen();
+}
 
 bool TGameLinks::CommonAutorunReady() const {
   const TLcfgCommonEvent* events = script::CommonEvents();

@@ -23,6 +23,7 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
 
   // The field.
   bool ForegroundScriptRunning() const override;
+  bool MessageWindowOpen() const override;
   bool CommonAutorunReady() const override;
   void SpriteSheetUsed(const std::string& name) override;
   void MapLoaded() override;

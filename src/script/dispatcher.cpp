@@ -133,6 +133,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Flow);
   InstallDataCommands(d);
   d.MarkInstalled(TFamily::Data);
+  InstallMessageCommands(d);
+  d.MarkInstalled(TFamily::Messages);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

@@ -91,5 +91,6 @@ const TDispatcher& Dispatcher();
 // One per family file.
 void InstallFlowCommands(TDispatcher& dispatcher);
 void InstallDataCommands(TDispatcher& dispatcher);
+void InstallMessageCommands(TDispatcher& dispatcher);
 
 }  // namespace script
