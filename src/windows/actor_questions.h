@@ -1,7 +1,8 @@
 // What the windows ask about actors, their items and skills: names, usability,
-// the skill lists and the status line. The answers here come from the
-// database (names) or are neutral (no skills, items usable); the game
-// installs the actors' own answers through WindowGlobals().Actors.
+// the skill lists and the status line. The answers here come from the game
+// state's links (names, levels, HP and SP, items) and the database, or are
+// neutral (no skills); the game installs fuller answers through
+// WindowGlobals().Actors.
 #pragma once
 
 #include <string>
@@ -21,9 +22,9 @@ struct TActorStatus {
 class TActorQuestions {
  public:
   virtual ~TActorQuestions() = default;
-  /// The actor's name; the database's name, empty for an unknown actor.
+  /// The actor's name; empty for an unknown actor.
   virtual std::string ActorName(int actorId) const;
-  virtual bool CanUseItem(int /*actorId*/, int /*itemId*/) const { return true; }
+  virtual bool CanUseItem(int actorId, int itemId) const;
   /// The skills the actor knows, in its order.
   virtual int SkillCount(int /*actorId*/) const { return 0; }
   virtual int SkillAt(int /*actorId*/, int /*index*/) const { return 0; }
