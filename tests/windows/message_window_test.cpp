@@ -385,3 +385,136 @@ TEST(GoldWindow, ShowsItsNumbersOnceOpened) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+namespace pictures {
+
+/// Draws the window (and its face and gold window) onto a board with a
+/// green ground, so transparency shows.
+void DrawOnto(gfx::TLumenBoard& board, MessageWorld& world) { world.window->DrawMessageOn(board); }
+
+gfx::TLumenBoard Ground() {
+  gfx::TLumenBoard board(320, 240);
+  board.FillRectColor(board.BoundsRect(), 40, 90, 50);
+  return board;
+}
+
+void Place(int position) {
+  state::GameSystem().MessagePosition = position;
+  state::GameSystem().MessageTransparent = 0;
+}
+
+}  // namespace pictures
+
+TEST(MessagePictures, TypingAtTwoSpeedsAndEveryColour) {
+  gfx::TLumenBoard board = pictures::Ground();
+  {
+    // Speed 1 after three frames: two half-width characters a frame.
+    MessageWorld world;
+    pictures::Place(0);
+    world.Message({"Typing at speed one, two a frame."});
+    for (int f = 0; f < 3; ++f) world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  {
+    // Speed 6 after twenty frames, the key arrow hidden while typing.
+    MessageWorld world;
+    pictures::Place(1);
+    world.Message({"\\S[6]Slower at speed six.", "Second line."});
+    for (int f = 0; f < 20; ++f) world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  {
+    MessageWorld world;
+    pictures::Place(2);
+    std::string first, second;
+    for (int c = 0; c < 10; ++c) first += "\\C[" + std::to_string(c) + "]C" + std::to_string(c) + " ";
+    for (int c = 10; c < 20; ++c) second += "\\C[" + std::to_string(c) + "]" + std::to_string(c) + " ";
+    world.Message({first, second, "\\C[0]$A$B$$ 100\\_G", "Done."});
+    world.TypeAll();
+    world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  gfxtest::ExpectGolden(board, "windows", "message_typing");
+}
+
+TEST(MessagePictures, FacesLeftRightFlippedAndTransparent) {
+  gfx::TLumenBoard board = pictures::Ground();
+  {
+    MessageWorld world;
+    pictures::Place(0);
+    world.Face("Smile", 1, 0, false);
+    world.Message({"The face on the left.", "\\C[2]Text starts after it."});
+    world.TypeAll();
+    world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  {
+    MessageWorld world;
+    pictures::Place(1);
+    world.Face("Smile", 6, 1, true);
+    world.Message({"On the right, flipped."});
+    world.TypeAll();
+    world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  {
+    MessageWorld world;
+    pictures::Place(2);
+    state::GameSystem().MessageTransparent = 1;
+    world.Message({"Transparent: only the text shows."});
+    world.TypeAll();
+    world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  gfxtest::ExpectGolden(board, "windows", "message_faces");
+}
+
+TEST(MessagePictures, ChoicesNumberInputAndTheInn) {
+  gfx::TLumenBoard board = pictures::Ground();
+  {
+    MessageWorld world;
+    pictures::Place(0);
+    world.Message({});
+    for (const char* c : {"North", "East", "South", "West"}) world.window->AddChoice(c);
+    world.TypeAll();
+    world.Frame();
+    world.Frame(0, ButtonDown);
+    world.Frame(0, ButtonDown);
+    pictures::DrawOnto(board, world);
+  }
+  {
+    MessageWorld world;
+    pictures::Place(1);
+    world.Face("Smile", 2, 0, false);
+    world.Message({"Guess my number:"});
+    world.window->NumberDigits = 4;
+    world.TypeAll();
+    world.Frame();
+    world.Frame();
+    world.Frame(0, ButtonUp);
+    world.Frame(0, ButtonRight);
+    world.Frame(0, ButtonDown);
+    pictures::DrawOnto(board, world);
+  }
+  {
+    MessageWorld world;
+    world.database.Vocabulary.SetText(95, "G");
+    state::PartyInfo().AddGold(25);
+    pictures::Place(2);
+    world.Message(
+        {"\\$Welcome! A night is\x01"
+         "30G.",
+         "Will you stay?"});
+    world.window->AddChoice("\\C[3]Stay");
+    world.window->AddChoice("\\C[0]Leave");
+    world.window->InnPending = 1;
+    world.window->InnPrice = 30;
+    world.TypeAll();
+    for (int f = 0; f < 8; ++f) world.Frame();
+    pictures::DrawOnto(board, world);
+  }
+  gfxtest::ExpectGolden(board, "windows", "message_choices");
+}
