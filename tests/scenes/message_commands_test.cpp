@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
+#include "scenes/game_links.h"
 #include "scenes/script_links.h"
+#include "scenes/script_parts.h"
 #include "script/script_world.h"
 #include "state/party_info.h"
 #include "windows/message_pool.h"
@@ -288,6 +290,38 @@ TEST(MessageCommands, OptionsFaceAndPermissions) {
   EXPECT_TRUE(w.system().FaceVisible());
   EXPECT_EQ(w.window->Y, 0);
   EXPECT_TRUE(w.window->WindowSheet.Transparent());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageCommands, TheFieldSeesTheWindowThroughItsPartsAndLinks) {
+  MessageScriptWorld w;
+  windows::WindowGlobals().MessageWindow = w.window.get();
+  scenes::TScriptParts parts(w.window.get());
+  scenes::TGameLinks gameLinks(w.sys);
+  EXPECT_FALSE(parts.MessageWindow().Shown);
+  EXPECT_FALSE(gameLinks.MessageWindowOpen());
+  w.system().MessagePosition = 0;
+  w.Run({{kMessage, 0, {}, "Top"}});
+  scenes::TMessageWindowView view = parts.MessageWindow();
+  EXPECT_TRUE(view.Shown);
+  EXPECT_FALSE(view.Ready);  // still opening
+  EXPECT_EQ(view.Position, 0);
+  EXPECT_TRUE(gameLinks.MessageWindowOpen());
+  for (int f = 0; f < 8; ++f) parts.UpdateMessageWindow();
+  EXPECT_TRUE(parts.MessageWindow().Covers());
+  parts.CloseMessageWindow();
+  parts.UpdateMessageWindow();
+  EXPECT_EQ(parts.MessageWindow().CloseStep, 2);
+  parts.ClearMessageKeptOpen();
+  EXPECT_EQ(w.window->KeptOpen, 0);
+  // Transparent messages let the map show through.
+  w.system().MessageTransparent = 1;
+  w.Run({{kMessage, 0, {}, "Clear"}});
+  for (int f = 0; f < 8; ++f) parts.UpdateMessageWindow();
+  EXPECT_FALSE(parts.MessageWindow().Covers());
 }
 
 }  // namespace
