@@ -45,7 +45,7 @@ struct MessageBench {
     windows::WindowGlobals().SystemGraphic = &sys;
     // A face of solid colour on the left; its picture is not loaded from a file.
     TLcfgSystem& system = save->System;
-    system.FaceSetName = "F";
+    system.FaceSetName.assign(1, 'F');
     system.FaceAllowed = 1;
     system.MessageAutoMove = 0;
     system.FaceSheet().SetSize(48, 48);
