@@ -125,8 +125,12 @@ void Inn(TLcfgBaseScripter& scripter, TLcfgScriptData& frame, const TLcfEventScr
   }
   BeginWithFace(links);
   const data::TLcfDataBase* db = data::DataGlobals().DataBase;
-  const data::TLcfVocabularyInn* texts = db ? db->Vocabulary.Inn(line.Param(0)) : nullptr;
-  auto text = [&](int k) { return texts ? texts->Texts[static_cast<size_t>(k)] : std::string(); };
+  // The two inn message sets are vocabulary chunks 80-84 and 85-89:
+  // greetings before and after the price, the question, stay, leave.
+  const int set = line.Param(0);
+  auto text = [&](int k) {
+    return db && (set == 0 || set == 1) ? db->Vocabulary.Text(80 + 5 * set + k) : std::string();
+  };
   const std::string unit = db ? db->Vocabulary.Text(95) : std::string();
   links.AddMessageLine("\\$" + text(0) + '\x01' + std::to_string(price) + unit + text(1));
   if (!text(2).empty()) links.AddMessageLine(text(2));
