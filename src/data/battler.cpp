@@ -35,40 +35,42 @@ constexpr uint16_t kSpiritAgilityCurve[50] = {20,  22,  25,  28,  31,  34,  37, 
 }  // namespace
 
 void TLcfPlayerLearningItem::GetVarData(int id, TCatalogVarData& v, bool) {
-  if (id == 1) v.DefineInteger(&Level, 1, "level");
-  if (id == 2) v.DefineInteger(&SkillID, 1, "skill");
+  if (id == 1) v.DefineInteger(LCF_FIELD(Level), 1, "level");
+  if (id == 2) v.DefineInteger(LCF_FIELD(SkillID), 1, "skill_id");
 }
 
 // ---------------------------------------------------------------------------
 
 void TLcfPlayerItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&Title, TOmit::IfEmpty, "title"); break;
-    case 3: v.DefineString(&SpriteName, TOmit::IfEmpty, "character_name"); break;
-    case 4: v.DefineInteger(&SpriteIndex, 0, "character_index"); break;
-    case 5: v.DefineByte(&SpriteTranslucent, 0, "transparent"); break;
-    case 7: v.DefineInteger(&InitialLevel, 1, "initial_level"); break;
-    case 8: v.DefineInteger(&MaxLevel, 50, "final_level"); break;
-    case 9: v.DefineByte(&CanCritical, 1, "critical_hit"); break;
-    case 10: v.DefineInteger(&CriticalFrequency, 30, "critical_hit_chance"); break;
-    case 15: v.DefineString(&FaceName, TOmit::IfEmpty, "face_name"); break;
-    case 16: v.DefineInteger(&FaceIndex, 0, "face_index"); break;
-    case 21: v.DefineByte(&TwoWeapons, 0, "two_weapon"); break;
-    case 22: v.DefineByte(&FixedEquipment, 0, "lock_equipment"); break;
-    case 23: v.DefineByte(&AutoBattle, 0, "auto_battle"); break;
-    case 24: v.DefineByte(&StrongDefence, 0, "super_guard"); break;
-    case 31: v.DefineFixed(Curves.data(), sizeof Curves, "parameters", TBlockView::U16); break;
-    case 41: v.DefineInteger(&ExpBase, 30, "exp_base"); break;
-    case 42: v.DefineInteger(&ExpGrowth, 30, "exp_inflation"); break;
-    case 43: v.DefineInteger(&ExpCorrection, 0, "exp_correction"); break;
-    case 51: v.DefineFixed(Equipment.data(), sizeof Equipment, "initial_equipment", TBlockView::U16); break;
-    case 56: v.DefineInteger(&UnarmedAnimation, 1, "unarmed_animation"); break;
-    case 63: v.DefineList(&Learning, "skills"); break;
-    case 66: v.DefineByte(&HasSkillName, 0, "rename_skill"); break;
-    case 67: v.DefineString(&SkillName, TOmit::IfEmpty, "skill_name"); break;
-    case 71: case 72: StateRanks.Define(v, id, 71, "state_ranks_size", "state_ranks"); break;
-    case 73: case 74: AttributeRanks.Define(v, id, 73, "attribute_ranks_size", "attribute_ranks"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(Title), TOmit::IfEmpty, "title"); break;
+    case 3: v.DefineString(LCF_FIELD(SpriteName), TOmit::IfEmpty, "sprite_name"); break;
+    case 4: v.DefineInteger(LCF_FIELD(SpriteIndex), 0, "sprite_index"); break;
+    case 5: v.DefineByte(LCF_FIELD(SpriteTranslucent), 0, "sprite_translucent"); break;
+    case 7: v.DefineInteger(LCF_FIELD(InitialLevel), 1, "initial_level"); break;
+    case 8: v.DefineInteger(LCF_FIELD(MaxLevel), 50, "max_level"); break;
+    case 9: v.DefineByte(LCF_FIELD(CanCritical), 1, "can_critical"); break;
+    case 10: v.DefineInteger(LCF_FIELD(CriticalFrequency), 30, "critical_frequency"); break;
+    case 15: v.DefineString(LCF_FIELD(FaceName), TOmit::IfEmpty, "face_name"); break;
+    case 16: v.DefineInteger(LCF_FIELD(FaceIndex), 0, "face_index"); break;
+    case 21: v.DefineByte(LCF_FIELD(TwoWeapons), 0, "two_weapons"); break;
+    case 22: v.DefineByte(LCF_FIELD(FixedEquipment), 0, "fixed_equipment"); break;
+    case 23: v.DefineByte(LCF_FIELD(AutoBattle), 0, "auto_battle"); break;
+    case 24: v.DefineByte(LCF_FIELD(StrongDefence), 0, "strong_defence"); break;
+    case 31: v.DefineFixed(LCF_FIELD(Curves), "curves", TBlockView::U16); break;
+    case 41: v.DefineInteger(LCF_FIELD(ExpBase), 30, "exp_base"); break;
+    case 42: v.DefineInteger(LCF_FIELD(ExpGrowth), 30, "exp_growth"); break;
+    case 43: v.DefineInteger(LCF_FIELD(ExpCorrection), 0, "exp_correction"); break;
+    case 51: v.DefineFixed(LCF_FIELD(Equipment), "equipment", TBlockView::U16); break;
+    case 56: v.DefineInteger(LCF_FIELD(UnarmedAnimation), 1, "unarmed_animation"); break;
+    case 63: v.DefineList(LCF_FIELD(Learning), "learning"); break;
+    case 66: v.DefineByte(LCF_FIELD(HasSkillName), 0, "has_skill_name"); break;
+    case 67: v.DefineString(LCF_FIELD(SkillName), TOmit::IfEmpty, "skill_name"); break;
+    case 71: case 72: TRankArray::Define(v, id, 71, LCF_FIELD(StateRanks), "state_ranks_count", "state_ranks"); break;
+    case 73: case 74:
+      TRankArray::Define(v, id, 73, LCF_FIELD(AttributeRanks), "attribute_ranks_count", "attribute_ranks");
+      break;
   }
 }
 
@@ -124,35 +126,35 @@ void TLcfPlayerItem::SetCurve(int parameter, int level, int value) {
 
 void TLcfSkillItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&Description, TOmit::IfEmpty, "description"); break;
-    case 3: v.DefineString(&Message1, TOmit::IfEmpty, "using_message1"); break;
-    case 4: v.DefineString(&Message2, TOmit::IfEmpty, "using_message2"); break;
-    case 7: v.DefineInteger(&FailureMessage, 0, "failure_message"); break;
-    case 8: v.DefineFixed(&Kind, 1, "type"); break;
-    case 11: v.DefineInteger(&SpCost, 0, "sp_cost"); break;
-    case 12: v.DefineFixed(&Scope, 1, "scope"); break;
-    case 13: v.DefineInteger(&SwitchID, 1, "switch_id"); break;
-    case 14: v.DefineInteger(&AnimationID, 1, "animation_id"); break;
-    case 16: v.DefineRecord(&Sound, "sound_effect"); break;
-    case 18: v.DefineByte(&UsableOnMap, 1, "occasion_field"); break;
-    case 19: v.DefineByte(&UsableInBattle, 0, "occasion_battle"); break;
-    case 21: v.DefineInteger(&AttackInfluence, 0, "physical_rate"); break;
-    case 22: v.DefineInteger(&SpiritInfluence, 3, "magical_rate"); break;
-    case 23: v.DefineInteger(&Variance, 4, "variance"); break;
-    case 24: v.DefineInteger(&BaseEffect, 0, "power"); break;
-    case 25: v.DefineInteger(&SuccessRate, 100, "hit"); break;
-    case 31: v.DefineByte(&AffectHp, 0, "affect_hp"); break;
-    case 32: v.DefineByte(&AffectSp, 0, "affect_sp"); break;
-    case 33: v.DefineByte(&AffectAttack, 0, "affect_attack"); break;
-    case 34: v.DefineByte(&AffectDefence, 0, "affect_defense"); break;
-    case 35: v.DefineByte(&AffectSpirit, 0, "affect_spirit"); break;
-    case 36: v.DefineByte(&AffectAgility, 0, "affect_agility"); break;
-    case 37: v.DefineByte(&Absorb, 0, "absorb_damage"); break;
-    case 38: v.DefineByte(&IgnoreDefence, 0, "ignore_defense"); break;
-    case 41: case 42: States.Define(v, id, 41, "state_effects_size", "state_effects"); break;
-    case 43: case 44: Attributes.Define(v, id, 43, "attribute_effects_size", "attribute_effects"); break;
-    case 45: v.DefineByte(&AffectResistance, 0, "affect_attr_defence"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(Description), TOmit::IfEmpty, "description"); break;
+    case 3: v.DefineString(LCF_FIELD(Message1), TOmit::IfEmpty, "message_1"); break;
+    case 4: v.DefineString(LCF_FIELD(Message2), TOmit::IfEmpty, "message_2"); break;
+    case 7: v.DefineInteger(LCF_FIELD(FailureMessage), 0, "failure_message"); break;
+    case 8: v.DefineFixed(LCF_FIELD(Kind), "kind"); break;
+    case 11: v.DefineInteger(LCF_FIELD(SpCost), 0, "sp_cost"); break;
+    case 12: v.DefineFixed(LCF_FIELD(Scope), "scope"); break;
+    case 13: v.DefineInteger(LCF_FIELD(SwitchID), 1, "switch_id"); break;
+    case 14: v.DefineInteger(LCF_FIELD(AnimationID), 1, "animation_id"); break;
+    case 16: v.DefineRecord(LCF_FIELD(Sound), "sound"); break;
+    case 18: v.DefineByte(LCF_FIELD(UsableOnMap), 1, "usable_on_map"); break;
+    case 19: v.DefineByte(LCF_FIELD(UsableInBattle), 0, "usable_in_battle"); break;
+    case 21: v.DefineInteger(LCF_FIELD(AttackInfluence), 0, "attack_influence"); break;
+    case 22: v.DefineInteger(LCF_FIELD(SpiritInfluence), 3, "spirit_influence"); break;
+    case 23: v.DefineInteger(LCF_FIELD(Variance), 4, "variance"); break;
+    case 24: v.DefineInteger(LCF_FIELD(BaseEffect), 0, "base_effect"); break;
+    case 25: v.DefineInteger(LCF_FIELD(SuccessRate), 100, "success_rate"); break;
+    case 31: v.DefineByte(LCF_FIELD(AffectHp), 0, "affect_hp"); break;
+    case 32: v.DefineByte(LCF_FIELD(AffectSp), 0, "affect_sp"); break;
+    case 33: v.DefineByte(LCF_FIELD(AffectAttack), 0, "affect_attack"); break;
+    case 34: v.DefineByte(LCF_FIELD(AffectDefence), 0, "affect_defence"); break;
+    case 35: v.DefineByte(LCF_FIELD(AffectSpirit), 0, "affect_spirit"); break;
+    case 36: v.DefineByte(LCF_FIELD(AffectAgility), 0, "affect_agility"); break;
+    case 37: v.DefineByte(LCF_FIELD(Absorb), 0, "absorb"); break;
+    case 38: v.DefineByte(LCF_FIELD(IgnoreDefence), 0, "ignore_defence"); break;
+    case 41: case 42: TRankArray::Define(v, id, 41, LCF_FIELD(States), "states_count", "states"); break;
+    case 43: case 44: TRankArray::Define(v, id, 43, LCF_FIELD(Attributes), "attributes_count", "attributes"); break;
+    case 45: v.DefineByte(LCF_FIELD(AffectResistance), 0, "affect_resistance"); break;
   }
 }
 
@@ -197,50 +199,50 @@ void TLcfSkillItem::SaveToStream(TMemoryStream& s) {
 
 void TLcfItemItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&Description, TOmit::IfEmpty, "description"); break;
-    case 3: v.DefineFixed(&Kind, 1, "type"); break;
-    case 5: v.DefineInteger(&Price, 0, "price"); break;
-    case 6: v.DefineInteger(&Uses, 1, "uses"); break;
-    case 11: v.DefineInteger(&AttackBonus, 0, "atk_points1"); break;
-    case 12: v.DefineInteger(&DefenceBonus, 0, "def_points1"); break;
-    case 13: v.DefineInteger(&SpiritBonus, 0, "spi_points1"); break;
-    case 14: v.DefineInteger(&AgilityBonus, 0, "agi_points1"); break;
-    case 15: v.DefineFixed(&TwoHanded, 1, "two_handed"); break;
-    case 16: v.DefineInteger(&SpConsumption, 0, "sp_cost"); break;
-    case 17: v.DefineInteger(&HitRate, 90, "hit"); break;
-    case 18: v.DefineInteger(&CriticalBonus, 0, "critical_hit"); break;
-    case 20: v.DefineInteger(&AnimationID, 1, "animation_id"); break;
-    case 21: v.DefineByte(&Preemptive, 0, "preemptive"); break;
-    case 22: v.DefineByte(&DualAttack, 0, "dual_attack"); break;
-    case 23: v.DefineByte(&AttackAll, 0, "attack_all"); break;
-    case 24: v.DefineByte(&IgnoreEvasion, 0, "ignore_evasion"); break;
-    case 25: v.DefineByte(&PreventCritical, 0, "prevent_critical"); break;
-    case 26: v.DefineByte(&RaiseEvasion, 0, "raise_evasion"); break;
-    case 27: v.DefineByte(&HalfSpCost, 0, "half_sp_cost"); break;
-    case 28: v.DefineByte(&NoTerrainDamage, 0, "no_terrain_damage"); break;
-    case 31: v.DefineFixed(&Scope, 1, "entire_party"); break;
-    case 32: v.DefineInteger(&HpPercent, 0, "recover_hp_rate"); break;
-    case 33: v.DefineInteger(&HpPoints, 0, "recover_hp"); break;
-    case 34: v.DefineInteger(&SpPercent, 0, "recover_sp_rate"); break;
-    case 35: v.DefineInteger(&SpPoints, 0, "recover_sp"); break;
-    case 37: v.DefineByte(&OnlyOutsideBattle, 0, "occasion_field1"); break;
-    case 38: v.DefineByte(&OnlyDead, 0, "ko_only"); break;
-    case 41: v.DefineInteger(&MaxHpUp, 0, "max_hp_points"); break;
-    case 42: v.DefineInteger(&MaxSpUp, 0, "max_sp_points"); break;
-    case 43: v.DefineInteger(&AttackUp, 0, "atk_points2"); break;
-    case 44: v.DefineInteger(&DefenceUp, 0, "def_points2"); break;
-    case 45: v.DefineInteger(&SpiritUp, 0, "spi_points2"); break;
-    case 46: v.DefineInteger(&AgilityUp, 0, "agi_points2"); break;
-    case 51: v.DefineFixed(&UseSkillMessage, 1, "using_message"); break;
-    case 53: v.DefineInteger(&SkillID, 1, "skill_id"); break;
-    case 55: v.DefineInteger(&SwitchID, 1, "switch_id"); break;
-    case 57: v.DefineByte(&UsableOnMap, 1, "occasion_field2"); break;
-    case 58: v.DefineByte(&UsableInBattle, 0, "occasion_battle"); break;
-    case 61: case 62: ActorFlags.Define(v, id, 61, "actor_set_size", "actor_set"); break;
-    case 63: case 64: States.Define(v, id, 63, "state_set_size", "state_set"); break;
-    case 65: case 66: Attributes.Define(v, id, 65, "attribute_set_size", "attribute_set"); break;
-    case 67: v.DefineInteger(&StateChance, 0, "state_chance"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(Description), TOmit::IfEmpty, "description"); break;
+    case 3: v.DefineFixed(LCF_FIELD(Kind), "kind"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Price), 0, "price"); break;
+    case 6: v.DefineInteger(LCF_FIELD(Uses), 1, "uses"); break;
+    case 11: v.DefineInteger(LCF_FIELD(AttackBonus), 0, "attack_bonus"); break;
+    case 12: v.DefineInteger(LCF_FIELD(DefenceBonus), 0, "defence_bonus"); break;
+    case 13: v.DefineInteger(LCF_FIELD(SpiritBonus), 0, "spirit_bonus"); break;
+    case 14: v.DefineInteger(LCF_FIELD(AgilityBonus), 0, "agility_bonus"); break;
+    case 15: v.DefineFixed(LCF_FIELD(TwoHanded), "two_handed"); break;
+    case 16: v.DefineInteger(LCF_FIELD(SpConsumption), 0, "sp_consumption"); break;
+    case 17: v.DefineInteger(LCF_FIELD(HitRate), 90, "hit_rate"); break;
+    case 18: v.DefineInteger(LCF_FIELD(CriticalBonus), 0, "critical_bonus"); break;
+    case 20: v.DefineInteger(LCF_FIELD(AnimationID), 1, "animation_id"); break;
+    case 21: v.DefineByte(LCF_FIELD(Preemptive), 0, "preemptive"); break;
+    case 22: v.DefineByte(LCF_FIELD(DualAttack), 0, "dual_attack"); break;
+    case 23: v.DefineByte(LCF_FIELD(AttackAll), 0, "attack_all"); break;
+    case 24: v.DefineByte(LCF_FIELD(IgnoreEvasion), 0, "ignore_evasion"); break;
+    case 25: v.DefineByte(LCF_FIELD(PreventCritical), 0, "prevent_critical"); break;
+    case 26: v.DefineByte(LCF_FIELD(RaiseEvasion), 0, "raise_evasion"); break;
+    case 27: v.DefineByte(LCF_FIELD(HalfSpCost), 0, "half_sp_cost"); break;
+    case 28: v.DefineByte(LCF_FIELD(NoTerrainDamage), 0, "no_terrain_damage"); break;
+    case 31: v.DefineFixed(LCF_FIELD(Scope), "scope"); break;
+    case 32: v.DefineInteger(LCF_FIELD(HpPercent), 0, "hp_percent"); break;
+    case 33: v.DefineInteger(LCF_FIELD(HpPoints), 0, "hp_points"); break;
+    case 34: v.DefineInteger(LCF_FIELD(SpPercent), 0, "sp_percent"); break;
+    case 35: v.DefineInteger(LCF_FIELD(SpPoints), 0, "sp_points"); break;
+    case 37: v.DefineByte(LCF_FIELD(OnlyOutsideBattle), 0, "only_outside_battle"); break;
+    case 38: v.DefineByte(LCF_FIELD(OnlyDead), 0, "only_dead"); break;
+    case 41: v.DefineInteger(LCF_FIELD(MaxHpUp), 0, "max_hp_up"); break;
+    case 42: v.DefineInteger(LCF_FIELD(MaxSpUp), 0, "max_sp_up"); break;
+    case 43: v.DefineInteger(LCF_FIELD(AttackUp), 0, "attack_up"); break;
+    case 44: v.DefineInteger(LCF_FIELD(DefenceUp), 0, "defence_up"); break;
+    case 45: v.DefineInteger(LCF_FIELD(SpiritUp), 0, "spirit_up"); break;
+    case 46: v.DefineInteger(LCF_FIELD(AgilityUp), 0, "agility_up"); break;
+    case 51: v.DefineFixed(LCF_FIELD(UseSkillMessage), "use_skill_message"); break;
+    case 53: v.DefineInteger(LCF_FIELD(SkillID), 1, "skill_id"); break;
+    case 55: v.DefineInteger(LCF_FIELD(SwitchID), 1, "switch_id"); break;
+    case 57: v.DefineByte(LCF_FIELD(UsableOnMap), 1, "usable_on_map"); break;
+    case 58: v.DefineByte(LCF_FIELD(UsableInBattle), 0, "usable_in_battle"); break;
+    case 61: case 62: TRankArray::Define(v, id, 61, LCF_FIELD(ActorFlags), "actor_flags_count", "actor_flags"); break;
+    case 63: case 64: TRankArray::Define(v, id, 63, LCF_FIELD(States), "states_count", "states"); break;
+    case 65: case 66: TRankArray::Define(v, id, 65, LCF_FIELD(Attributes), "attributes_count", "attributes"); break;
+    case 67: v.DefineInteger(LCF_FIELD(StateChance), 0, "state_chance"); break;
   }
 }
 
@@ -291,19 +293,19 @@ void TLcfItemItem::SaveToStream(TMemoryStream& s) {
 
 void TLcfMonsterActItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineFixed(&Kind, 1, "kind"); break;
-    case 2: v.DefineFixed(&Basic, 1, "basic"); break;
-    case 3: v.DefineInteger(&SkillID, 1, "skill_id"); break;
-    case 4: v.DefineInteger(&TransformID, 1, "enemy_id"); break;
-    case 5: v.DefineFixed(&Condition, 1, "condition_type"); break;
-    case 6: v.DefineInteger(&ConditionA, 0, "condition_param1"); break;
-    case 7: v.DefineInteger(&ConditionB, 0, "condition_param2"); break;
-    case 8: v.DefineInteger(&ConditionSwitch, 1, "switch_id"); break;
-    case 9: v.DefineByte(&SwitchOn, 0, "switch_on"); break;
-    case 10: v.DefineInteger(&SwitchOnID, 1, "switch_on_id"); break;
-    case 11: v.DefineByte(&SwitchOff, 0, "switch_off"); break;
-    case 12: v.DefineInteger(&SwitchOffID, 1, "switch_off_id"); break;
-    case 13: v.DefineInteger(&Rating, 50, "rating"); break;
+    case 1: v.DefineFixed(LCF_FIELD(Kind), "kind"); break;
+    case 2: v.DefineFixed(LCF_FIELD(Basic), "basic"); break;
+    case 3: v.DefineInteger(LCF_FIELD(SkillID), 1, "skill_id"); break;
+    case 4: v.DefineInteger(LCF_FIELD(TransformID), 1, "transform_id"); break;
+    case 5: v.DefineFixed(LCF_FIELD(Condition), "condition"); break;
+    case 6: v.DefineInteger(LCF_FIELD(ConditionA), 0, "condition_a"); break;
+    case 7: v.DefineInteger(LCF_FIELD(ConditionB), 0, "condition_b"); break;
+    case 8: v.DefineInteger(LCF_FIELD(ConditionSwitch), 1, "condition_switch"); break;
+    case 9: v.DefineByte(LCF_FIELD(SwitchOn), 0, "switch_on"); break;
+    case 10: v.DefineInteger(LCF_FIELD(SwitchOnID), 1, "switch_on_id"); break;
+    case 11: v.DefineByte(LCF_FIELD(SwitchOff), 0, "switch_off"); break;
+    case 12: v.DefineInteger(LCF_FIELD(SwitchOffID), 1, "switch_off_id"); break;
+    case 13: v.DefineInteger(LCF_FIELD(Rating), 50, "rating"); break;
   }
 }
 
@@ -317,27 +319,29 @@ void TLcfMonsterActItem::Clear() {
 
 void TLcfMonsterItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&PictureName, TOmit::IfEmpty, "battler_name"); break;
-    case 3: v.DefineInteger(&Hue, 0, "battler_hue"); break;
-    case 4: v.DefineInteger(&MaxHp, 10, "max_hp"); break;
-    case 5: v.DefineInteger(&MaxSp, 10, "max_sp"); break;
-    case 6: v.DefineInteger(&Attack, 10, "attack"); break;
-    case 7: v.DefineInteger(&Defence, 10, "defense"); break;
-    case 8: v.DefineInteger(&Spirit, 10, "spirit"); break;
-    case 9: v.DefineInteger(&Agility, 10, "agility"); break;
-    case 10: v.DefineByte(&Translucent, 0, "transparent"); break;
-    case 11: v.DefineInteger(&Exp, 0, "exp"); break;
-    case 12: v.DefineInteger(&Gold, 0, "gold"); break;
-    case 13: v.DefineInteger(&DropItem, 0, "drop_id"); break;
-    case 14: v.DefineInteger(&DropChance, 100, "drop_prob"); break;
-    case 21: v.DefineByte(&CanCritical, 0, "critical_hit"); break;
-    case 22: v.DefineInteger(&CriticalFrequency, 30, "critical_hit_chance"); break;
-    case 26: v.DefineByte(&MissOften, 0, "miss"); break;
-    case 28: v.DefineByte(&Unused28, 0, "levitate"); break;
-    case 31: case 32: StateRanks.Define(v, id, 31, "state_ranks_size", "state_ranks"); break;
-    case 33: case 34: AttributeRanks.Define(v, id, 33, "attribute_ranks_size", "attribute_ranks"); break;
-    case 42: v.DefineList(&Actions, "actions"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(PictureName), TOmit::IfEmpty, "picture_name"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Hue), 0, "hue"); break;
+    case 4: v.DefineInteger(LCF_FIELD(MaxHp), 10, "max_hp"); break;
+    case 5: v.DefineInteger(LCF_FIELD(MaxSp), 10, "max_sp"); break;
+    case 6: v.DefineInteger(LCF_FIELD(Attack), 10, "attack"); break;
+    case 7: v.DefineInteger(LCF_FIELD(Defence), 10, "defence"); break;
+    case 8: v.DefineInteger(LCF_FIELD(Spirit), 10, "spirit"); break;
+    case 9: v.DefineInteger(LCF_FIELD(Agility), 10, "agility"); break;
+    case 10: v.DefineByte(LCF_FIELD(Translucent), 0, "translucent"); break;
+    case 11: v.DefineInteger(LCF_FIELD(Exp), 0, "exp"); break;
+    case 12: v.DefineInteger(LCF_FIELD(Gold), 0, "gold"); break;
+    case 13: v.DefineInteger(LCF_FIELD(DropItem), 0, "drop_item"); break;
+    case 14: v.DefineInteger(LCF_FIELD(DropChance), 100, "drop_chance"); break;
+    case 21: v.DefineByte(LCF_FIELD(CanCritical), 0, "can_critical"); break;
+    case 22: v.DefineInteger(LCF_FIELD(CriticalFrequency), 30, "critical_frequency"); break;
+    case 26: v.DefineByte(LCF_FIELD(MissOften), 0, "miss_often"); break;
+    case 28: v.DefineByte(LCF_FIELD(Unused), 0, "unused"); break;
+    case 31: case 32: TRankArray::Define(v, id, 31, LCF_FIELD(StateRanks), "state_ranks_count", "state_ranks"); break;
+    case 33: case 34:
+      TRankArray::Define(v, id, 33, LCF_FIELD(AttributeRanks), "attribute_ranks_count", "attribute_ranks");
+      break;
+    case 42: v.DefineList(LCF_FIELD(Actions), "actions"); break;
   }
 }
 
@@ -352,7 +356,7 @@ void TLcfMonsterItem::Clear() {
   CanCritical = 0;
   CriticalFrequency = 30;
   MissOften = 0;
-  Unused28 = 0;
+  Unused = 0;
   StateRanks.Clear();
   AttributeRanks.Clear();
   Actions.Clear();
@@ -374,10 +378,10 @@ void TLcfMonsterItem::SaveToStream(TMemoryStream& s) {
 
 void TLcfMonGroupMonsterItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineInteger(&MonsterID, 1, "enemy_id"); break;
-    case 2: v.DefineInteger(&X, 0, "x"); break;
-    case 3: v.DefineInteger(&Y, 0, "y"); break;
-    case 4: v.DefineByte(&Hidden, 0, "invisible"); break;
+    case 1: v.DefineInteger(LCF_FIELD(MonsterID), 1, "monster_id"); break;
+    case 2: v.DefineInteger(LCF_FIELD(X), 0, "x"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Y), 0, "y"); break;
+    case 4: v.DefineByte(LCF_FIELD(Hidden), 0, "hidden"); break;
   }
 }
 
@@ -389,21 +393,21 @@ void TLcfMonGroupMonsterItem::Clear() {
 
 void TLcfBattleEventTrigger::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineFixed(&Flags, 1, "flags"); break;
-    case 2: v.DefineInteger(&SwitchA, 1, "switch_a_id"); break;
-    case 3: v.DefineInteger(&SwitchB, 1, "switch_b_id"); break;
-    case 4: v.DefineInteger(&VariableID, 1, "variable_id"); break;
-    case 5: v.DefineInteger(&VariableMin, 0, "variable_value"); break;
-    case 6: v.DefineInteger(&TurnA, 0, "turn_a"); break;
-    case 7: v.DefineInteger(&TurnB, 0, "turn_b"); break;
-    case 8: v.DefineInteger(&ExhaustionMin, 0, "fatigue_min"); break;
-    case 9: v.DefineInteger(&ExhaustionMax, 100, "fatigue_max"); break;
-    case 10: v.DefineInteger(&EnemyIndex, 0, "enemy_id"); break;
-    case 11: v.DefineInteger(&EnemyHpMin, 0, "enemy_hp_min"); break;
-    case 12: v.DefineInteger(&EnemyHpMax, 100, "enemy_hp_max"); break;
-    case 13: v.DefineInteger(&ActorID, 1, "actor_id"); break;
-    case 14: v.DefineInteger(&ActorHpMin, 0, "actor_hp_min"); break;
-    case 15: v.DefineInteger(&ActorHpMax, 100, "actor_hp_max"); break;
+    case 1: v.DefineFixed(LCF_FIELD(Flags), "flags"); break;
+    case 2: v.DefineInteger(LCF_FIELD(SwitchA), 1, "switch_a"); break;
+    case 3: v.DefineInteger(LCF_FIELD(SwitchB), 1, "switch_b"); break;
+    case 4: v.DefineInteger(LCF_FIELD(VariableID), 1, "variable_id"); break;
+    case 5: v.DefineInteger(LCF_FIELD(VariableMin), 0, "variable_min"); break;
+    case 6: v.DefineInteger(LCF_FIELD(TurnA), 0, "turn_a"); break;
+    case 7: v.DefineInteger(LCF_FIELD(TurnB), 0, "turn_b"); break;
+    case 8: v.DefineInteger(LCF_FIELD(ExhaustionMin), 0, "exhaustion_min"); break;
+    case 9: v.DefineInteger(LCF_FIELD(ExhaustionMax), 100, "exhaustion_max"); break;
+    case 10: v.DefineInteger(LCF_FIELD(EnemyIndex), 0, "enemy_index"); break;
+    case 11: v.DefineInteger(LCF_FIELD(EnemyHpMin), 0, "enemy_hp_min"); break;
+    case 12: v.DefineInteger(LCF_FIELD(EnemyHpMax), 100, "enemy_hp_max"); break;
+    case 13: v.DefineInteger(LCF_FIELD(ActorID), 1, "actor_id"); break;
+    case 14: v.DefineInteger(LCF_FIELD(ActorHpMin), 0, "actor_hp_min"); break;
+    case 15: v.DefineInteger(LCF_FIELD(ActorHpMax), 100, "actor_hp_max"); break;
   }
 }
 
@@ -416,17 +420,19 @@ void TLcfBattleEventTrigger::Clear() {
 
 void TLcfBattleEventPageItem::GetVarData(int id, TCatalogVarData& v, bool) {
   if (id == 2)
-    v.DefineRecord(&Trigger, "condition");
+    v.DefineRecord(LCF_FIELD(Trigger), "trigger");
   else
     DefineScript(id, 11, v);
 }
 
 void TLcfMonGroupItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineList(&Members, "members"); break;
-    case 4: case 5: TerrainFlags.Define(v, id, 4, "terrain_set_size", "terrain_set"); break;
-    case 11: v.DefineList(&Pages, "pages"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineList(LCF_FIELD(Members), "members"); break;
+    case 4: case 5:
+      TRankArray::Define(v, id, 4, LCF_FIELD(TerrainFlags), "terrain_flags_count", "terrain_flags");
+      break;
+    case 11: v.DefineList(LCF_FIELD(Pages), "pages"); break;
   }
 }
 

@@ -226,7 +226,7 @@ class TLcfMonsterItem : public TCatalogItem {
   uint8_t CanCritical = 0;
   int32_t CriticalFrequency = 30;
   uint8_t MissOften = 0;
-  uint8_t Unused28 = 0;
+  uint8_t Unused = 0;  ///< chunk 28; kept, not used
   TRankArray StateRanks{1};
   TRankArray AttributeRanks{2};
   TLcfMonsterAct Actions;

@@ -10,52 +10,44 @@ namespace data {
 
 static_assert(std::endian::native == std::endian::little, "fixed blocks are stored little-endian as in the files");
 
-void TCatalogVarData::DefineInteger(int32_t* data, int32_t def, const char* name) {
-  Kind = vkInteger;
-  Data = data;
-  Size = 0;
-  DefaultInt = def;
-  IntWidth = 4;
-  Name = name;
-}
-
-void TCatalogVarData::DefineInteger(uint16_t* data, int32_t def, const char* name) {
-  DefineInteger(static_cast<int32_t*>(nullptr), def, name);
-  Data = data;
-  IntWidth = 2;
-}
-
-void TCatalogVarData::DefineByte(uint8_t* data, uint8_t def, const char* name) {
-  Kind = vkByte;
-  Data = data;
-  Size = 1;
-  DefaultByte = def;
-  Name = name;
-}
-
-void TCatalogVarData::DefineReal(double* data, double def, const char* name) {
-  Kind = vkReal;
-  Data = data;
-  Size = 8;
-  DefaultReal = def;
-  Name = name;
-}
-
-void TCatalogVarData::DefineString(std::string* data, TOmit omit, const char* name) {
-  Kind = vkString;
-  Data = data;
-  Size = 0;
-  OmitIfEmpty = omit == TOmit::IfEmpty;
-  Name = name;
-}
-
-void TCatalogVarData::Define(uint8_t kind, void* data, uint32_t size, const char* name) {
+void TCatalogVarData::DefineRaw(uint8_t kind, void* data, uint32_t size, const char* name) {
   Kind = kind;
   Data = data;
   Size = size;
   DefaultInt = 2147483647;
   IntWidth = 4;
   Name = name;
+}
+
+void TCatalogVarData::DefineInteger(TField<int32_t> field, int32_t def, const char* name) {
+  DefineRaw(vkInteger, field.Data, 0, name);
+  DefaultInt = def;
+  Named(field);
+}
+
+void TCatalogVarData::DefineInteger(TField<uint16_t> field, int32_t def, const char* name) {
+  DefineRaw(vkInteger, field.Data, 0, name);
+  DefaultInt = def;
+  IntWidth = 2;
+  Named(field);
+}
+
+void TCatalogVarData::DefineByte(TField<uint8_t> field, uint8_t def, const char* name) {
+  DefineRaw(vkByte, field.Data, 1, name);
+  DefaultByte = def;
+  Named(field);
+}
+
+void TCatalogVarData::DefineReal(TField<double> field, double def, const char* name) {
+  DefineRaw(vkReal, field.Data, 8, name);
+  DefaultReal = def;
+  Named(field);
+}
+
+void TCatalogVarData::DefineString(TField<std::string> field, TOmit omit, const char* name) {
+  DefineRaw(vkString, field.Data, 0, name);
+  OmitIfEmpty = omit == TOmit::IfEmpty;
+  Named(field);
 }
 
 // ---------------------------------------------------------------------------

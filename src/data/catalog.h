@@ -12,19 +12,27 @@
 //    then call Clear();
 //  - implement GetVarData with one Define... per chunk id (the same ids
 //    whatever the record holds; saving may answer kind 8 to leave one out),
-//    giving each field
-//    a readable snake_case name (the JSON key lcftool uses), and the block
-//    view and count partner where a block has them;
+//    giving each field its member through LCF_FIELD (or LCF_ELEMENT for one
+//    element of an array member) and its dump name, the JSON key lcftool
+//    uses; add the block view and count partner where a block has them;
 //  - put its fields' defaults in Clear(); override Loaded() for fix-ups that
 //    need the whole record (counts limited to their blocks, decoding);
 //  - a list of it is TCatalogOf<Item>, with the message its Lookup raises.
+//
+// The dump name is always the member's name in snake_case, so a dump reads
+// like the code: StopWait is "stop_wait", FaceName[0] "face_name_1" (the
+// whole rule is in data/field_names.h). A test walks every field table that
+// a registered file kind reaches and holds it to this.
+//
 // A whole file kind (a header string and the parts after it) is registered
-// in data/file_kinds.h; lcftool dump/pack then handle it with no more code.
+// with RegisterFileKind (data/lcf_json.h); lcftool dump/pack then handle it
+// with no more code.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data/stream.h"
@@ -47,6 +55,31 @@ enum class TBlockView : uint8_t {
 
 enum class TOmit : uint8_t { Never, IfEmpty };
 
+/// Where a field lives, and the member of its record class that holds it.
+/// Field tables make these with LCF_FIELD and LCF_ELEMENT, which write the
+/// member's name down as the code spells it.
+template <class T>
+struct TField {
+  T* Data;
+  const char* Member;          ///< the member's name in its class
+  int Element = -1;            ///< the 0-based index when the field is one element of an array member
+  const char* Part = nullptr;  ///< the field's own name inside that member or element, if any
+};
+
+/// A member of the record (or a member of a member: StateRanks.Count).
+#define LCF_FIELD(member) (::data::TField<std::remove_reference_t<decltype(member)>>{&(member), #member})
+/// Element `index` of an array member.
+#define LCF_ELEMENT(array, index) \
+  (::data::TField<std::remove_reference_t<decltype((array)[0])>>{&(array)[(index)], #array, static_cast<int>(index)})
+/// Member `part` of element `index` of an array member.
+#define LCF_ELEMENT_FIELD(array, index, part)                                                         \
+  (::data::TField<std::remove_reference_t<decltype((array)[0].part)>>{&(array)[(index)].part, #array, \
+                                                                      static_cast<int>(index), #part})
+/// A member whose chunk passes through other storage: `storage` (a pointer)
+/// is read or written, the field is named after `member`.
+#define LCF_FIELD_AS(member, storage) \
+  (::data::TField<std::remove_pointer_t<decltype(storage)>>{(static_cast<void>(sizeof(member)), (storage)), #member})
+
 /// The descriptor of one field, filled by a field table for one chunk id.
 class TCatalogVarData {
  public:
@@ -63,8 +96,9 @@ class TCatalogVarData {
   };
 
   uint8_t Kind = vkNone;
-  void* Data = nullptr;     ///< the storage; for kind 2 a std::vector<uint8_t>, 3 a std::string, 4 a TCatalog, 5 a TCatalogBaseItem
-  uint32_t Size = 0;        ///< byte size for kinds 1, 2, 6, 7
+  /// The storage; for kind 2 a std::vector<uint8_t>, 3 a std::string, 4 a TCatalog, 5 a TCatalogBaseItem.
+  void* Data = nullptr;
+  uint32_t Size = 0;  ///< byte size for kinds 1, 2, 6, 7
   int32_t DefaultInt = 0;
   uint8_t DefaultByte = 0;
   double DefaultReal = 0;
@@ -72,40 +106,73 @@ class TCatalogVarData {
 
   // Beyond the file format: storage width and what the tools show.
   uint8_t IntWidth = 4;          ///< kind 0 storage: 4 = int32_t, 2 = uint16_t
-  const char* Name = nullptr;    ///< readable field name (JSON key)
+  const char* Name = nullptr;    ///< dump name (JSON key): the snake_case of the member
+  const char* Member = nullptr;  ///< the member holding the field, as TField gives it
+  int Element = -1;              ///< with Member: the array element, or -1
+  const char* Part = nullptr;    ///< with Member: the field inside the member or element, or nullptr
   TBlockView View = TBlockView::Hex;
-  uint16_t CountOf = 0;          ///< kind 0: this integer counts the elements of chunk CountOf
-  uint8_t CountUnit = 1;         ///< bytes per counted element
-  uint16_t RowChunk = 0;         ///< U16Grid: the integer chunk holding the row length
+  uint16_t CountOf = 0;   ///< kind 0: this integer counts the elements of chunk CountOf
+  uint8_t CountUnit = 1;  ///< bytes per counted element
+  uint16_t RowChunk = 0;  ///< U16Grid: the integer chunk holding the row length
   int32_t RowDefault = 0;
 
   void Reset() { *this = TCatalogVarData(); }
 
-  void DefineInteger(int32_t* data, int32_t def, const char* name);
-  void DefineInteger(uint16_t* data, int32_t def, const char* name);
-  void DefineByte(uint8_t* data, uint8_t def, const char* name);
-  void DefineReal(double* data, double def, const char* name);
-  void DefineString(std::string* data, TOmit omit, const char* name);
+  void DefineInteger(TField<int32_t> field, int32_t def, const char* name);
+  void DefineInteger(TField<uint16_t> field, int32_t def, const char* name);
+  void DefineByte(TField<uint8_t> field, uint8_t def, const char* name);
+  void DefineReal(TField<double> field, double def, const char* name);
+  void DefineString(TField<std::string> field, TOmit omit, const char* name);
   /// The general form: DefaultInt becomes 2147483647, so an integer defined
   /// this way is always written.
-  void Define(uint8_t kind, void* data, uint32_t size, const char* name);
+  template <class T>
+  void Define(uint8_t kind, TField<T> field, uint32_t size, const char* name) {
+    DefineRaw(kind, field.Data, size, name);
+    Named(field);
+  }
 
   // Typed shorthands for Define.
-  void DefineFixed(void* data, uint32_t size, const char* name, TBlockView view = TBlockView::Hex) {
-    Define(vkFixed, data, size, name);
+  /// A fixed block holding the whole member (its size is the member's).
+  template <class T>
+  void DefineFixed(TField<T> field, const char* name, TBlockView view = TBlockView::Hex) {
+    static_assert(std::is_trivially_copyable_v<T>, "a fixed block is copied byte for byte");
+    DefineFixed(field, static_cast<uint32_t>(sizeof(T)), name, view);
+  }
+  /// A fixed block of `size` bytes from the field's storage on.
+  template <class T>
+  void DefineFixed(TField<T> field, uint32_t size, const char* name, TBlockView view = TBlockView::Hex) {
+    Define(vkFixed, field, size, name);
     View = view;
   }
-  void DefineBlock(std::vector<uint8_t>* block, uint32_t size, const char* name, TBlockView view = TBlockView::Hex) {
-    Define(vkBlock, block, size, name);
+  void DefineBlock(TField<std::vector<uint8_t>> field, uint32_t size, const char* name,
+                   TBlockView view = TBlockView::Hex) {
+    Define(vkBlock, field, size, name);
     View = view;
   }
-  void DefineList(TCatalog* list, const char* name) { Define(vkList, list, 0, name); }
-  void DefineRecord(TCatalogBaseItem* record, const char* name) { Define(vkRecord, record, 0, name); }
+  template <class List>
+  void DefineList(TField<List> field, const char* name) {
+    DefineRaw(vkList, static_cast<TCatalog*>(field.Data), 0, name);
+    Named(field);
+  }
+  template <class Record>
+  void DefineRecord(TField<Record> field, const char* name) {
+    DefineRaw(vkRecord, static_cast<TCatalogBaseItem*>(field.Data), 0, name);
+    Named(field);
+  }
   /// Marks an integer as the element count of the block in chunk `block`.
   TCatalogVarData& Counts(uint16_t block, uint8_t unit = 1) {
     CountOf = block;
     CountUnit = unit;
     return *this;
+  }
+
+ private:
+  void DefineRaw(uint8_t kind, void* data, uint32_t size, const char* name);
+  template <class T>
+  void Named(const TField<T>& field) {
+    Member = field.Member;
+    Element = field.Element;
+    Part = field.Part;
   }
 };
 

@@ -8,23 +8,23 @@ namespace data {
 
 void TLcfChipSetItem::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&PictureName, TOmit::IfEmpty, "chipset_name"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(PictureName), TOmit::IfEmpty, "picture_name"); break;
     case 3:
       // Tables holding nothing but their defaults are left out when saving.
       if (reading || std::any_of(Terrain.begin(), Terrain.end(), [](uint16_t t) { return t != 1; }))
-        v.DefineFixed(Terrain.data(), sizeof Terrain, "terrain_data", TBlockView::U16);
+        v.DefineFixed(LCF_FIELD(Terrain), "terrain", TBlockView::U16);
       break;
     case 4:
       if (reading || std::any_of(Lower.begin(), Lower.end(), [](uint8_t f) { return f != 15; }))
-        v.DefineFixed(Lower.data(), sizeof Lower, "passable_data_lower", TBlockView::U8);
+        v.DefineFixed(LCF_FIELD(Lower), "lower", TBlockView::U8);
       break;
     case 5:
       if (reading || std::any_of(Upper.begin() + 1, Upper.end(), [](uint8_t f) { return f != 15; }))
-        v.DefineFixed(Upper.data(), sizeof Upper, "passable_data_upper", TBlockView::U8);
+        v.DefineFixed(LCF_FIELD(Upper), "upper", TBlockView::U8);
       break;
-    case 11: v.DefineInteger(&WaterFrames3, 0, "animation_type"); break;
-    case 12: v.DefineInteger(&FastAnimation, 0, "animation_speed"); break;
+    case 11: v.DefineInteger(LCF_FIELD(WaterFrames3), 0, "water_frames_3"); break;
+    case 12: v.DefineInteger(LCF_FIELD(FastAnimation), 0, "fast_animation"); break;
   }
 }
 

@@ -21,21 +21,21 @@ TLcfDataBase::TLcfDataBase() { Reset(); }
 
 void TLcfDataBase::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 11: v.DefineList(&Player, "actors"); break;
-    case 12: v.DefineList(&Skill, "skills"); break;
-    case 13: v.DefineList(&Item, "items"); break;
-    case 14: v.DefineList(&Monster, "enemies"); break;
-    case 15: v.DefineList(&MonGroup, "troops"); break;
-    case 16: v.DefineList(&Ground, "terrains"); break;
-    case 17: v.DefineList(&Attrib, "attributes"); break;
-    case 18: v.DefineList(&Status, "states"); break;
-    case 19: v.DefineList(&Animation, "animations"); break;
-    case 20: v.DefineList(&ChipSet, "chipsets"); break;
-    case 21: v.DefineRecord(&Vocabulary, "vocabulary"); break;
-    case 22: v.DefineRecord(&System, "system"); break;
-    case 23: v.DefineList(&Switch, "switches"); break;
-    case 24: v.DefineList(&Variable, "variables"); break;
-    case 25: v.DefineList(&CommonEvent, "commonevents"); break;
+    case 11: v.DefineList(LCF_FIELD(Player), "player"); break;
+    case 12: v.DefineList(LCF_FIELD(Skill), "skill"); break;
+    case 13: v.DefineList(LCF_FIELD(Item), "item"); break;
+    case 14: v.DefineList(LCF_FIELD(Monster), "monster"); break;
+    case 15: v.DefineList(LCF_FIELD(MonGroup), "mon_group"); break;
+    case 16: v.DefineList(LCF_FIELD(Ground), "ground"); break;
+    case 17: v.DefineList(LCF_FIELD(Attrib), "attrib"); break;
+    case 18: v.DefineList(LCF_FIELD(Status), "status"); break;
+    case 19: v.DefineList(LCF_FIELD(Animation), "animation"); break;
+    case 20: v.DefineList(LCF_FIELD(ChipSet), "chip_set"); break;
+    case 21: v.DefineRecord(LCF_FIELD(Vocabulary), "vocabulary"); break;
+    case 22: v.DefineRecord(LCF_FIELD(System), "system"); break;
+    case 23: v.DefineList(LCF_FIELD(Switch), "switch"); break;
+    case 24: v.DefineList(LCF_FIELD(Variable), "variable"); break;
+    case 25: v.DefineList(LCF_FIELD(CommonEvent), "common_event"); break;
   }
 }
 

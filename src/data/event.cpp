@@ -58,10 +58,11 @@ void TLcfBaseEventPageItem::SaveToStream(TMemoryStream& s) {
 
 void TLcfBaseEventPageItem::DefineScript(int id, int sizeChunk, TCatalogVarData& v) {
   if (id == sizeChunk) {
-    v.DefineInteger(&ScriptSize, 0, "script_size");
+    v.DefineInteger(LCF_FIELD(ScriptSize), 0, "script_size");
     v.Counts(static_cast<uint16_t>(sizeChunk + 1));
   } else if (id == sizeChunk + 1) {
-    v.DefineBlock(&ScriptBytes, static_cast<uint32_t>(std::max(ScriptSize, 0)), "script", TBlockView::Script);
+    v.DefineBlock(LCF_FIELD(ScriptBytes), static_cast<uint32_t>(std::max(ScriptSize, 0)), "script_bytes",
+                  TBlockView::Script);
   }
 }
 
@@ -69,14 +70,14 @@ void TLcfBaseEventPageItem::DefineScript(int id, int sizeChunk, TCatalogVarData&
 
 void TLcfEventCondition::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineFixed(&Flags, 1, "flags"); break;
-    case 2: v.DefineInteger(&SwitchA, 1, "switch_a"); break;
-    case 3: v.DefineInteger(&SwitchB, 1, "switch_b"); break;
-    case 4: v.DefineInteger(&VariableID, 1, "variable"); break;
-    case 5: v.DefineInteger(&VariableMin, 0, "variable_value"); break;
-    case 6: v.DefineInteger(&ItemID, 1, "item"); break;
-    case 7: v.DefineInteger(&ActorID, 0, "actor"); break;
-    case 8: v.DefineInteger(&TimerSeconds, 0, "timer_sec"); break;
+    case 1: v.DefineFixed(LCF_FIELD(Flags), "flags"); break;
+    case 2: v.DefineInteger(LCF_FIELD(SwitchA), 1, "switch_a"); break;
+    case 3: v.DefineInteger(LCF_FIELD(SwitchB), 1, "switch_b"); break;
+    case 4: v.DefineInteger(LCF_FIELD(VariableID), 1, "variable_id"); break;
+    case 5: v.DefineInteger(LCF_FIELD(VariableMin), 0, "variable_min"); break;
+    case 6: v.DefineInteger(LCF_FIELD(ItemID), 1, "item_id"); break;
+    case 7: v.DefineInteger(LCF_FIELD(ActorID), 0, "actor_id"); break;
+    case 8: v.DefineInteger(LCF_FIELD(TimerSeconds), 0, "timer_seconds"); break;
   }
 }
 
@@ -91,16 +92,19 @@ void TLcfEventCondition::Clear() {
 
 void TLcfMoveRoute::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 11: v.DefineInteger(&BlockSize, 0, "command_size"); v.Counts(12); break;
-    case 12: v.DefineBlock(&Block, static_cast<uint32_t>(std::max(BlockSize, 0)), "commands", TBlockView::MoveRoute); break;
-    case 21: v.DefineByte(&Repeat, 1, "repeat"); break;
-    case 22: v.DefineByte(&Skip, 0, "skippable"); break;
+    case 11: v.DefineInteger(LCF_FIELD(CommandBlockSize), 0, "command_block_size"); v.Counts(12); break;
+    case 12:
+      v.DefineBlock(LCF_FIELD(CommandBlock), static_cast<uint32_t>(std::max(CommandBlockSize, 0)), "command_block",
+                    TBlockView::MoveRoute);
+      break;
+    case 21: v.DefineByte(LCF_FIELD(Repeat), 1, "repeat"); break;
+    case 22: v.DefineByte(LCF_FIELD(Skip), 0, "skip"); break;
   }
 }
 
 void TLcfMoveRoute::Clear() {
-  BlockSize = 0;
-  Block.clear();
+  CommandBlockSize = 0;
+  CommandBlock.clear();
   commands_.clear();
   Repeat = 1;
   Skip = 0;
@@ -154,25 +158,25 @@ void TLcfMoveRoute::Encode(const std::vector<TLcfMoveRouteItem>& commands, TMemo
 }
 
 void TLcfMoveRoute::Loaded() {
-  BlockSize = std::min<int32_t>(std::max(BlockSize, 0), static_cast<int32_t>(Block.size()));
-  TMemoryStream s(Block);
+  CommandBlockSize = std::min<int32_t>(std::max(CommandBlockSize, 0), static_cast<int32_t>(CommandBlock.size()));
+  TMemoryStream s(CommandBlock);
   Decode(s, commands_);
-  Block.clear();
+  CommandBlock.clear();
 }
 
 void TLcfMoveRoute::SetCommands(const uint8_t* bytes, size_t size) {
-  Block.assign(bytes, bytes + size);
-  BlockSize = static_cast<int32_t>(size);
+  CommandBlock.assign(bytes, bytes + size);
+  CommandBlockSize = static_cast<int32_t>(size);
   Loaded();
 }
 
 void TLcfMoveRoute::SaveToStream(TMemoryStream& s) {
   TMemoryStream scratch;
   Encode(commands_, scratch);
-  Block = scratch.TakeBytes();
-  BlockSize = static_cast<int32_t>(Block.size());
+  CommandBlock = scratch.TakeBytes();
+  CommandBlockSize = static_cast<int32_t>(CommandBlock.size());
   TCatalogBaseItem::SaveToStream(s);
-  Block.clear();
+  CommandBlock.clear();
 }
 
 bool TLcfMoveRoute::SameCodes(const TLcfMoveRoute& other) const {
@@ -186,20 +190,20 @@ bool TLcfMoveRoute::SameCodes(const TLcfMoveRoute& other) const {
 
 void TLcfEventPageItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 2: v.DefineRecord(&condition_, "condition"); break;
-    case 21: v.DefineString(&SpriteName, TOmit::IfEmpty, "character_name"); break;
-    case 22: v.DefineInteger(&SpriteIndex, 0, "character_index"); break;
-    case 23: v.DefineFixed(&Direction, 1, "character_direction"); break;
-    case 24: v.DefineInteger(&Frame, 1, "character_pattern"); break;
-    case 25: v.DefineFixed(&Translucent, 1, "translucent"); break;
-    case 31: v.DefineFixed(&MoveType, 1, "move_type"); break;
-    case 32: v.DefineInteger(&MoveFrequency, 3, "move_frequency"); break;
-    case 33: v.DefineFixed(&Trigger, 1, "trigger"); break;
-    case 34: v.DefineFixed(&Layer, 1, "layer"); break;
-    case 35: v.DefineFixed(&Overlap, 1, "overlap_forbidden"); break;
-    case 36: v.DefineFixed(&AnimationType, 1, "animation_type"); break;
-    case 37: v.DefineInteger(&MoveSpeed, 3, "move_speed"); break;
-    case 41: v.DefineRecord(&route_, "move_route"); break;
+    case 2: v.DefineRecord(LCF_FIELD(condition_), "condition"); break;
+    case 21: v.DefineString(LCF_FIELD(SpriteName), TOmit::IfEmpty, "sprite_name"); break;
+    case 22: v.DefineInteger(LCF_FIELD(SpriteIndex), 0, "sprite_index"); break;
+    case 23: v.DefineFixed(LCF_FIELD(Direction), "direction"); break;
+    case 24: v.DefineInteger(LCF_FIELD(Frame), 1, "frame"); break;
+    case 25: v.DefineFixed(LCF_FIELD(Translucent), "translucent"); break;
+    case 31: v.DefineFixed(LCF_FIELD(MoveType), "move_type"); break;
+    case 32: v.DefineInteger(LCF_FIELD(MoveFrequency), 3, "move_frequency"); break;
+    case 33: v.DefineFixed(LCF_FIELD(Trigger), "trigger"); break;
+    case 34: v.DefineFixed(LCF_FIELD(Layer), "layer"); break;
+    case 35: v.DefineFixed(LCF_FIELD(Overlap), "overlap"); break;
+    case 36: v.DefineFixed(LCF_FIELD(AnimationType), "animation_type"); break;
+    case 37: v.DefineInteger(LCF_FIELD(MoveSpeed), 3, "move_speed"); break;
+    case 41: v.DefineRecord(LCF_FIELD(route_), "route"); break;
     default: DefineScript(id, 51, v); break;
   }
 }
@@ -226,10 +230,10 @@ void TLcfEventPageItem::Clear() {
 
 void TLcfEventItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineInteger(&X, 0, "x"); break;
-    case 3: v.DefineInteger(&Y, 0, "y"); break;
-    case 5: v.DefineList(&pages_, "pages"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineInteger(LCF_FIELD(X), 0, "x"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Y), 0, "y"); break;
+    case 5: v.DefineList(LCF_FIELD(pages_), "pages"); break;
   }
 }
 

@@ -140,8 +140,8 @@ class TLcfMoveRoute : public TCatalogBaseItem {
   void Loaded() override;
 
  private:
-  int32_t BlockSize = 0;
-  std::vector<uint8_t> Block;
+  int32_t CommandBlockSize = 0;
+  std::vector<uint8_t> CommandBlock;
   std::vector<TLcfMoveRouteItem> commands_;
 };
 

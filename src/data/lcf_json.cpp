@@ -185,7 +185,7 @@ TJson DumpScript(const uint8_t* p, size_t n) {
     o.Add("code", TJson::Int(line.Code));
     o.Add("indent", TJson::Int(line.Indent));
     o.Add("text", TJson::String(Text(line.Text)));
-    TJson& ops = o.Add("operands", TJson::Array());
+    TJson& ops = o.Add("params", TJson::Array());
     for (int32_t v : line.Params) ops.Push(TJson::Int(v));
   }
   return a;
@@ -209,14 +209,14 @@ TJson DumpRoute(const uint8_t* p, size_t n) {
     switch (c.Code) {
       case TLcfMoveRoute::kSwitchOn:
       case TLcfMoveRoute::kSwitchOff:
-        o.Add("switch", TJson::Int(c.SwitchID));
+        o.Add("switch_id", TJson::Int(c.SwitchID));
         break;
       case TLcfMoveRoute::kChangeSprite:
-        o.Add("sprite", TJson::String(Text(c.SpriteName)));
-        o.Add("index", TJson::Int(c.SpriteIndex));
+        o.Add("sprite_name", TJson::String(Text(c.SpriteName)));
+        o.Add("sprite_index", TJson::Int(c.SpriteIndex));
         break;
       case TLcfMoveRoute::kPlaySound:
-        o.Add("sound", TJson::String(Text(c.SoundName)));
+        o.Add("sound_name", TJson::String(Text(c.SoundName)));
         o.Add("volume", TJson::Int(c.Volume));
         o.Add("tempo", TJson::Int(c.Tempo));
         o.Add("balance", TJson::Int(c.Balance));
@@ -422,16 +422,16 @@ std::vector<uint8_t> PackScript(const TJson& arr, const std::string& path) {
   for (const TJson& o : arr.Items()) {
     std::string where = path + "[" + std::to_string(n++) + "]";
     if (!o.IsObject()) throw EJsonError(where + ": a script line object is expected");
-    CheckKeys(o, {"code", "indent", "text", "operands"}, where);
+    CheckKeys(o, {"code", "indent", "text", "params"}, where);
     const TJson* code = o.Get("code");
     if (!code) throw EJsonError(where + ": the line has no code");
     TLcfEventScriptLine line;
     line.Code = Int32(*code, where + ".code");
     line.Indent = IntOr(o, "indent", 0, where);
     line.Text = TextOr(o, "text", where);
-    if (const TJson* ops = o.Get("operands")) {
-      if (!ops->IsArray()) throw EJsonError(where + ".operands: an array is expected");
-      for (const TJson& x : ops->Items()) line.Params.push_back(Int32(x, where + ".operands"));
+    if (const TJson* ops = o.Get("params")) {
+      if (!ops->IsArray()) throw EJsonError(where + ".params: an array is expected");
+      for (const TJson& x : ops->Items()) line.Params.push_back(Int32(x, where + ".params"));
     }
     lines.Add(std::move(line));
   }
@@ -454,17 +454,17 @@ std::vector<uint8_t> PackRoute(const TJson& arr, const std::string& path) {
     switch (c.Code) {
       case TLcfMoveRoute::kSwitchOn:
       case TLcfMoveRoute::kSwitchOff:
-        CheckKeys(o, {"code", "switch"}, where);
-        c.SwitchID = IntOr(o, "switch", 0, where);
+        CheckKeys(o, {"code", "switch_id"}, where);
+        c.SwitchID = IntOr(o, "switch_id", 0, where);
         break;
       case TLcfMoveRoute::kChangeSprite:
-        CheckKeys(o, {"code", "sprite", "index"}, where);
-        c.SpriteName = TextOr(o, "sprite", where);
-        c.SpriteIndex = IntOr(o, "index", 0, where);
+        CheckKeys(o, {"code", "sprite_name", "sprite_index"}, where);
+        c.SpriteName = TextOr(o, "sprite_name", where);
+        c.SpriteIndex = IntOr(o, "sprite_index", 0, where);
         break;
       case TLcfMoveRoute::kPlaySound:
-        CheckKeys(o, {"code", "sound", "volume", "tempo", "balance"}, where);
-        c.SoundName = TextOr(o, "sound", where);
+        CheckKeys(o, {"code", "sound_name", "volume", "tempo", "balance"}, where);
+        c.SoundName = TextOr(o, "sound_name", where);
         c.Volume = IntOr(o, "volume", 100, where);
         c.Tempo = IntOr(o, "tempo", 100, where);
         c.Balance = IntOr(o, "balance", 50, where);
@@ -625,6 +625,8 @@ const TLcfFileKind* FindFileKind(std::string_view header) {
     if (k.header == header) return &k;
   return nullptr;
 }
+
+std::vector<TLcfFileKind> FileKinds() { return Kinds(); }
 
 TJson DumpLcfJson(const uint8_t* data, size_t size) {
   TMemoryStream s(data, size);

@@ -6,7 +6,7 @@
 // goes back to the same chunk; chunks no table knows, and any payload that
 // would not come back byte for byte in its readable form, are kept as
 // {"raw": "<hex>"}. Lists are arrays of objects with an "id"; script blocks
-// are arrays of {code, indent, text, operands}; move-route blocks arrays of
+// are arrays of {code, indent, text, params}; move-route blocks arrays of
 // commands. Strings are UTF-8; Shift-JIS bytes that do not convert appear as
 // \xHH escapes (a literal backslash as \\).
 //
@@ -61,6 +61,8 @@ struct TLcfFileKind {
 void RegisterFileKind(TLcfFileKind kind);
 /// The kind with this header, or nullptr.
 const TLcfFileKind* FindFileKind(std::string_view header);
+/// Every registered kind, the built-in ones first.
+std::vector<TLcfFileKind> FileKinds();
 
 /// The JSON document of a game file. Unknown header: EJsonError; a file that
 /// is damaged outside any chunk (header, list counts, IDs): EStreamRead.

@@ -59,35 +59,37 @@ void TLcfBaseMapUnit::LoadMap(const std::string& gameFolder, int mapId) {
 
 void TLcfMap::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 1: v.DefineInteger(&ChipSetID, 1, "chipset"); break;
-    case 2: v.DefineInteger(&width_, 20, "width"); break;
-    case 3: v.DefineInteger(&height_, 15, "height"); break;
-    case 11: v.DefineFixed(&wrap_, 1, "scroll_type"); break;
-    case 31: v.DefineByte(&PanoramaOn, 0, "parallax_flag"); break;
-    case 32: v.DefineString(&PanoramaName, TOmit::IfEmpty, "parallax_name"); break;
-    case 33: v.DefineByte(&PanoramaLoopX, 0, "parallax_loop_x"); break;
-    case 34: v.DefineByte(&PanoramaLoopY, 0, "parallax_loop_y"); break;
-    case 35: v.DefineByte(&PanoramaAutoX, 0, "parallax_auto_loop_x"); break;
-    case 36: v.DefineInteger(&PanoramaSpeedX, 0, "parallax_sx"); break;
-    case 37: v.DefineByte(&PanoramaAutoY, 0, "parallax_auto_loop_y"); break;
-    case 38: v.DefineInteger(&PanoramaSpeedY, 0, "parallax_sy"); break;
+    case 1: v.DefineInteger(LCF_FIELD(ChipSetID), 1, "chip_set_id"); break;
+    case 2: v.DefineInteger(LCF_FIELD(width_), 20, "width"); break;
+    case 3: v.DefineInteger(LCF_FIELD(height_), 15, "height"); break;
+    case 11: v.DefineFixed(LCF_FIELD(wrap_), "wrap"); break;
+    case 31: v.DefineByte(LCF_FIELD(PanoramaOn), 0, "panorama_on"); break;
+    case 32: v.DefineString(LCF_FIELD(PanoramaName), TOmit::IfEmpty, "panorama_name"); break;
+    case 33: v.DefineByte(LCF_FIELD(PanoramaLoopX), 0, "panorama_loop_x"); break;
+    case 34: v.DefineByte(LCF_FIELD(PanoramaLoopY), 0, "panorama_loop_y"); break;
+    case 35: v.DefineByte(LCF_FIELD(PanoramaAutoX), 0, "panorama_auto_x"); break;
+    case 36: v.DefineInteger(LCF_FIELD(PanoramaSpeedX), 0, "panorama_speed_x"); break;
+    case 37: v.DefineByte(LCF_FIELD(PanoramaAutoY), 0, "panorama_auto_y"); break;
+    case 38: v.DefineInteger(LCF_FIELD(PanoramaSpeedY), 0, "panorama_speed_y"); break;
     case 71:
     case 72: {
       // Read whole and sized in Loaded(), once the final width and height are known.
-      bool lower = id == 71;
-      const char* name = lower ? "lower_layer" : "upper_layer";
+      const bool lower = id == 71;
       if (reading) {
-        v.DefineBlock(lower ? &lowerBytes_ : &upperBytes_, 0, name, TBlockView::U16Grid);
+        if (lower) v.DefineBlock(LCF_FIELD_AS(lowerLayer_, &lowerBytes_), 0, "lower_layer", TBlockView::U16Grid);
+        else v.DefineBlock(LCF_FIELD_AS(upperLayer_, &upperBytes_), 0, "upper_layer", TBlockView::U16Grid);
       } else {
-        TLcfMapLayer& layer = lower ? lower_ : upper_;
-        v.DefineFixed(layer.Cells().data(), static_cast<uint32_t>(layer.Cells().size() * 2), name, TBlockView::U16Grid);
+        std::vector<uint16_t>& cells = (lower ? lowerLayer_ : upperLayer_).Cells();
+        const auto size = static_cast<uint32_t>(cells.size() * 2);
+        if (lower) v.DefineFixed(LCF_FIELD_AS(lowerLayer_, cells.data()), size, "lower_layer", TBlockView::U16Grid);
+        else v.DefineFixed(LCF_FIELD_AS(upperLayer_, cells.data()), size, "upper_layer", TBlockView::U16Grid);
       }
       v.RowChunk = 2;
       v.RowDefault = 20;
       break;
     }
-    case 81: v.DefineList(&events_, "events"); break;
-    case 91: v.DefineInteger(&SaveCount, 0, "save_count"); break;
+    case 81: v.DefineList(LCF_FIELD(events_), "events"); break;
+    case 91: v.DefineInteger(LCF_FIELD(SaveCount), 0, "save_count"); break;
   }
 }
 
@@ -99,8 +101,8 @@ void TLcfMap::Clear() {
   PanoramaOn = PanoramaLoopX = PanoramaLoopY = PanoramaAutoX = PanoramaAutoY = 0;
   PanoramaName.clear();
   PanoramaSpeedX = PanoramaSpeedY = 0;
-  lower_.Reset();
-  upper_.Reset();
+  lowerLayer_.Reset();
+  upperLayer_.Reset();
   SetWrap(0);
   lowerBytes_.clear();
   upperBytes_.clear();
@@ -119,21 +121,21 @@ void TLcfMap::Loaded() {
     // A layer chunk of another length leaves the layer at its fill value.
     if (bytes.size() == layer.Cells().size() * 2) std::memcpy(layer.Cells().data(), bytes.data(), bytes.size());
   };
-  fillLayer(lower_, lower);
-  fillLayer(upper_, upper);
+  fillLayer(lowerLayer_, lower);
+  fillLayer(upperLayer_, upper);
   SetWrap(wrap_);
 }
 
 void TLcfMap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
-  lower_.Resize(width, height);
-  upper_.Resize(width, height);
+  lowerLayer_.Resize(width, height);
+  upperLayer_.Resize(width, height);
 }
 
 void TLcfMap::SetWrap(uint8_t mode) {
   wrap_ = mode;
-  for (TLcfMapLayer* layer : {&lower_, &upper_}) {
+  for (TLcfMapLayer* layer : {&lowerLayer_, &upperLayer_}) {
     layer->WrapX = mode == 2 || mode == 3;
     layer->WrapY = mode == 1 || mode == 3;
   }

@@ -91,10 +91,10 @@ class TLcfMap : public TLcfBaseMapUnit {
   void SetGraphics(IMapGraphics* graphics) { graphics_ = graphics; }
   IMapGraphics* Graphics() const { return graphics_; }
 
-  TLcfMapLayer& Lower() { return lower_; }
-  TLcfMapLayer& Upper() { return upper_; }
-  const TLcfMapLayer& Lower() const { return lower_; }
-  const TLcfMapLayer& Upper() const { return upper_; }
+  TLcfMapLayer& Lower() { return lowerLayer_; }
+  TLcfMapLayer& Upper() { return upperLayer_; }
+  const TLcfMapLayer& Lower() const { return lowerLayer_; }
+  const TLcfMapLayer& Upper() const { return upperLayer_; }
   TLcfEvent& Events() { return events_; }
   const TLcfEvent& Events() const { return events_; }
   int Width() const { return width_; }
@@ -119,8 +119,8 @@ class TLcfMap : public TLcfBaseMapUnit {
   int32_t width_ = 20;
   int32_t height_ = 15;
   uint8_t wrap_ = 0;
-  TLcfMapLayer lower_{0};
-  TLcfMapLayer upper_{10000};
+  TLcfMapLayer lowerLayer_{0};
+  TLcfMapLayer upperLayer_{10000};
   std::vector<uint8_t> lowerBytes_, upperBytes_;  ///< layer chunks while loading
   TLcfEvent events_;
   TLcfDataBase* database_ = nullptr;

@@ -5,28 +5,28 @@
 namespace data {
 
 void TLcfEncountItem::GetVarData(int id, TCatalogVarData& v, bool) {
-  if (id == 1) v.DefineInteger(&TroopID, 0, "troop");
+  if (id == 1) v.DefineInteger(LCF_FIELD(TroopID), 0, "troop_id");
 }
 
 void TLcfMapTreeItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineInteger(&ParentID, 0, "parent"); break;
-    case 3: v.DefineInteger(&Unused3, 0, "indentation"); break;
-    case 4: v.DefineFixed(&Kind, 1, "type"); break;
-    case 5: v.DefineInteger(&Unused5, 0, "scrollbar_x"); break;
-    case 6: v.DefineInteger(&Unused6, 0, "scrollbar_y"); break;
-    case 7: v.DefineByte(&Unused7, 0, "expanded_node"); break;
-    case 11: v.DefineFixed(&MusicSetting, 1, "music_type"); break;
-    case 12: v.DefineRecord(&Music, "music"); break;
-    case 21: v.DefineFixed(&BackdropSetting, 1, "background_type"); break;
-    case 22: v.DefineString(&BackdropName, TOmit::IfEmpty, "background_name"); break;
-    case 31: v.DefineFixed(&TeleportSetting, 1, "teleport"); break;
-    case 32: v.DefineFixed(&EscapeSetting, 1, "escape"); break;
-    case 33: v.DefineFixed(&SaveSetting, 1, "save"); break;
-    case 41: v.DefineList(&Encounters, "encounters"); break;
-    case 44: v.DefineInteger(&EncounterSteps, 25, "encounter_steps"); break;
-    case 51: v.DefineFixed(Rect.data(), 16, "area_rect", TBlockView::I32); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineInteger(LCF_FIELD(ParentID), 0, "parent_id"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Unused1), 0, "unused_1"); break;
+    case 4: v.DefineFixed(LCF_FIELD(Kind), "kind"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Unused2), 0, "unused_2"); break;
+    case 6: v.DefineInteger(LCF_FIELD(Unused3), 0, "unused_3"); break;
+    case 7: v.DefineByte(LCF_FIELD(Unused4), 0, "unused_4"); break;
+    case 11: v.DefineFixed(LCF_FIELD(MusicSetting), "music_setting"); break;
+    case 12: v.DefineRecord(LCF_FIELD(Music), "music"); break;
+    case 21: v.DefineFixed(LCF_FIELD(BackdropSetting), "backdrop_setting"); break;
+    case 22: v.DefineString(LCF_FIELD(BackdropName), TOmit::IfEmpty, "backdrop_name"); break;
+    case 31: v.DefineFixed(LCF_FIELD(TeleportSetting), "teleport_setting"); break;
+    case 32: v.DefineFixed(LCF_FIELD(EscapeSetting), "escape_setting"); break;
+    case 33: v.DefineFixed(LCF_FIELD(SaveSetting), "save_setting"); break;
+    case 41: v.DefineList(LCF_FIELD(Encounters), "encounters"); break;
+    case 44: v.DefineInteger(LCF_FIELD(EncounterSteps), 25, "encounter_steps"); break;
+    case 51: v.DefineFixed(LCF_FIELD(Rect), "rect", TBlockView::I32); break;
   }
 }
 
@@ -41,18 +41,27 @@ void TLcfMapTreeItem::Clear() {
 }
 
 void TLcfMapStartPosition::GetVarData(int id, TCatalogVarData& v, bool) {
-  static const char* const kNames[4][3] = {{"party_map", "party_x", "party_y"},
-                                           {"boat_map", "boat_x", "boat_y"},
-                                           {"ship_map", "ship_x", "ship_y"},
-                                           {"airship_map", "airship_x", "airship_y"}};
-  int place = id / 10, field = id % 10;
-  if (place > 3 || field < 1 || field > 3) return;
-  Place& p = Places[static_cast<size_t>(place)];
-  int32_t* data = field == 1 ? &p.MapID : field == 2 ? &p.X : &p.Y;
-  v.DefineInteger(data, 0, kNames[place][field - 1]);
+  static const char* const kVehicleNames[3][3] = {
+      {"vehicle_starts_1_map_id", "vehicle_starts_1_x", "vehicle_starts_1_y"},
+      {"vehicle_starts_2_map_id", "vehicle_starts_2_x", "vehicle_starts_2_y"},
+      {"vehicle_starts_3_map_id", "vehicle_starts_3_x", "vehicle_starts_3_y"}};
+  switch (id) {
+    case 1: v.DefineInteger(LCF_FIELD(PartyStart.MapID), 0, "party_start_map_id"); return;
+    case 2: v.DefineInteger(LCF_FIELD(PartyStart.X), 0, "party_start_x"); return;
+    case 3: v.DefineInteger(LCF_FIELD(PartyStart.Y), 0, "party_start_y"); return;
+  }
+  const int vehicle = id / 10 - 1, field = id % 10;
+  if (vehicle < 0 || vehicle > 2 || field < 1 || field > 3) return;
+  const char* name = kVehicleNames[vehicle][field - 1];
+  if (field == 1) v.DefineInteger(LCF_ELEMENT_FIELD(VehicleStarts, vehicle, MapID), 0, name);
+  else if (field == 2) v.DefineInteger(LCF_ELEMENT_FIELD(VehicleStarts, vehicle, X), 0, name);
+  else v.DefineInteger(LCF_ELEMENT_FIELD(VehicleStarts, vehicle, Y), 0, name);
 }
 
-void TLcfMapStartPosition::Clear() { Places.fill(Place{}); }
+void TLcfMapStartPosition::Clear() {
+  PartyStart = Place{};
+  VehicleStarts.fill(Place{});
+}
 
 // ---------------------------------------------------------------------------
 

@@ -39,11 +39,11 @@ class TLcfMapTreeItem : public TCatalogItem {
   bool AreaContains(int x, int y) const { return x >= Rect[0] && x < Rect[2] && y >= Rect[1] && y < Rect[3]; }
 
   int32_t ParentID = 0;
-  int32_t Unused3 = 0;
+  int32_t Unused1 = 0;  ///< chunk 3; kept, not used
   uint8_t Kind = 0;  ///< 2 = an area inside its parent map, otherwise a map
-  int32_t Unused5 = 0;
-  int32_t Unused6 = 0;
-  uint8_t Unused7 = 0;
+  int32_t Unused2 = 0;  ///< chunks 5-7; kept, not used
+  int32_t Unused3 = 0;
+  uint8_t Unused4 = 0;
   uint8_t MusicSetting = 0;     ///< 0 as parent, 1 unchanged, 2 Music
   TLcfMusic Music;
   uint8_t BackdropSetting = 0;  ///< 0 as parent, 1 the terrain's, 2 BackdropName
@@ -62,13 +62,14 @@ class TLcfMapStartPosition : public TCatalogBaseItem {
   void GetVarData(int id, TCatalogVarData& v, bool reading) override;
   void Clear() override;
 
-  /// 0 the party, 1-3 the vehicles.
   struct Place {
-    int32_t MapID = 0, X = 0, Y = 0;
+    int32_t MapID = 0, X = 0, Y = 0;  ///< map ID 0: not set
   };
-  std::array<Place, 4> Places;
-  const Place& Party() const { return Places[0]; }
-  const Place& Vehicle(int n) const { return Places[static_cast<size_t>(std::clamp(n, 1, 3))]; }
+  Place PartyStart;
+  std::array<Place, 3> VehicleStarts;  ///< vehicles 1-3
+  const Place& Party() const { return PartyStart; }
+  /// Vehicle 1..3 (others clamped into that range).
+  const Place& Vehicle(int n) const { return VehicleStarts[static_cast<size_t>(std::clamp(n, 1, 3) - 1)]; }
 };
 
 /// Settings that a node takes from its parent when its own is 0.

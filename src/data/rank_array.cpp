@@ -11,12 +11,15 @@ void TRankArray::Set(int id, uint8_t value) {
   Count = std::max<int32_t>(Count, id);
 }
 
-void TRankArray::Define(TCatalogVarData& v, int id, int countChunk, const char* countName, const char* blockName) {
+void TRankArray::Define(TCatalogVarData& v, int id, int countChunk, TField<TRankArray> array, const char* countName,
+                        const char* blockName) {
+  TRankArray& a = *array.Data;
   if (id == countChunk) {
-    v.DefineInteger(&Count, 0, countName);
+    v.DefineInteger(TField<int32_t>{&a.Count, array.Member, array.Element, "Count"}, 0, countName);
     v.Counts(static_cast<uint16_t>(countChunk + 1));
   } else if (id == countChunk + 1) {
-    v.DefineBlock(&Bytes, static_cast<uint32_t>(std::max(Count, 0)), blockName, TBlockView::U8);
+    v.DefineBlock(TField<std::vector<uint8_t>>{&a.Bytes, array.Member, array.Element},
+                  static_cast<uint32_t>(std::max(a.Count, 0)), blockName, TBlockView::U8);
   }
 }
 

@@ -15,7 +15,8 @@ class TRankArray {
 
   /// The byte for an ID, or the default outside 1..Count.
   int Get(int id) const {
-    return id >= 1 && id <= Count && static_cast<size_t>(id) <= Bytes.size() ? Bytes[static_cast<size_t>(id - 1)] : def_;
+    return id >= 1 && id <= Count && static_cast<size_t>(id) <= Bytes.size() ? Bytes[static_cast<size_t>(id - 1)]
+                                                                             : def_;
   }
   /// Sets the byte for an ID, growing the array with defaults.
   void Set(int id, uint8_t value);
@@ -23,8 +24,10 @@ class TRankArray {
     Count = 0;
     Bytes.clear();
   }
-  /// Both chunks of the array: the count (countChunk) and the bytes (countChunk + 1).
-  void Define(TCatalogVarData& v, int id, int countChunk, const char* countName, const char* blockName);
+  /// Both chunks of an array member: its Count (countChunk) and its bytes
+  /// (countChunk + 1), the block named after the member itself.
+  static void Define(TCatalogVarData& v, int id, int countChunk, TField<TRankArray> array, const char* countName,
+                     const char* blockName);
   /// After loading: the count never claims more than the block holds.
   void Limit() { Count = std::clamp<int32_t>(Count, 0, static_cast<int32_t>(Bytes.size())); }
   /// Before saving: down to min(listCount, position of the last non-default byte).

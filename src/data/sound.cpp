@@ -4,11 +4,11 @@ namespace data {
 
 void TLcfMusic::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::Never, "name"); break;
-    case 2: v.DefineInteger(&FadeIn, 0, "fade_in"); break;
-    case 3: v.DefineInteger(&Volume, 100, "volume"); break;
-    case 4: v.DefineInteger(&Tempo, 100, "tempo"); break;
-    case 5: v.DefineInteger(&Balance, 50, "balance"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::Never, "name"); break;
+    case 2: v.DefineInteger(LCF_FIELD(FadeIn), 0, "fade_in"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Volume), 100, "volume"); break;
+    case 4: v.DefineInteger(LCF_FIELD(Tempo), 100, "tempo"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Balance), 50, "balance"); break;
   }
 }
 
@@ -36,10 +36,10 @@ bool TLcfMusic::Equals(const TLcfMusic& o) const {
 
 void TLcfSound::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::Never, "name"); break;
-    case 3: v.DefineInteger(&Volume, 100, "volume"); break;
-    case 4: v.DefineInteger(&Tempo, 100, "tempo"); break;
-    case 5: v.DefineInteger(&Balance, 50, "balance"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::Never, "name"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Volume), 100, "volume"); break;
+    case 4: v.DefineInteger(LCF_FIELD(Tempo), 100, "tempo"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Balance), 50, "balance"); break;
   }
 }
 

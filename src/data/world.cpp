@@ -4,15 +4,15 @@ namespace data {
 
 void TLcfGroundItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineInteger(&Damage, 0, "damage"); break;
-    case 3: v.DefineInteger(&EncounterRate, 100, "encounter_rate"); break;
-    case 4: v.DefineString(&BackdropName, TOmit::IfEmpty, "background_name"); break;
-    case 5: v.DefineByte(&Boat, 0, "boat_pass"); break;
-    case 6: v.DefineByte(&Ship, 0, "ship_pass"); break;
-    case 7: v.DefineByte(&AirshipPass, 1, "airship_pass"); break;
-    case 9: v.DefineByte(&AirshipLand, 1, "airship_land"); break;
-    case 11: v.DefineFixed(&Depth, 1, "bush_depth"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineInteger(LCF_FIELD(Damage), 0, "damage"); break;
+    case 3: v.DefineInteger(LCF_FIELD(EncounterRate), 100, "encounter_rate"); break;
+    case 4: v.DefineString(LCF_FIELD(BackdropName), TOmit::IfEmpty, "backdrop_name"); break;
+    case 5: v.DefineByte(LCF_FIELD(Boat), 0, "boat"); break;
+    case 6: v.DefineByte(LCF_FIELD(Ship), 0, "ship"); break;
+    case 7: v.DefineByte(LCF_FIELD(AirshipPass), 1, "airship_pass"); break;
+    case 9: v.DefineByte(LCF_FIELD(AirshipLand), 1, "airship_land"); break;
+    case 11: v.DefineFixed(LCF_FIELD(Depth), "depth"); break;
   }
 }
 
@@ -27,11 +27,11 @@ void TLcfGroundItem::Clear() {
 }
 
 void TLcfAttribItem::GetVarData(int id, TCatalogVarData& v, bool) {
-  static const char* const kRanks[5] = {"a_rate", "b_rate", "c_rate", "d_rate", "e_rate"};
+  static const char* const kRanks[5] = {"percent_1", "percent_2", "percent_3", "percent_4", "percent_5"};
   static const int32_t kDefaults[5] = {300, 200, 100, 50, 0};
-  if (id == 1) v.DefineString(&Name, TOmit::IfEmpty, "name");
-  if (id == 2) v.DefineFixed(&Kind, 1, "type");
-  if (id >= 11 && id <= 15) v.DefineInteger(&Percent[static_cast<size_t>(id - 11)], kDefaults[id - 11], kRanks[id - 11]);
+  if (id == 1) v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name");
+  if (id == 2) v.DefineFixed(LCF_FIELD(Kind), "kind");
+  if (id >= 11 && id <= 15) v.DefineInteger(LCF_ELEMENT(Percent, id - 11), kDefaults[id - 11], kRanks[id - 11]);
 }
 
 void TLcfAttribItem::Clear() {
@@ -41,41 +41,41 @@ void TLcfAttribItem::Clear() {
 }
 
 void TLcfStatusItem::GetVarData(int id, TCatalogVarData& v, bool) {
-  static const char* const kChance[5] = {"a_rate", "b_rate", "c_rate", "d_rate", "e_rate"};
+  static const char* const kChance[5] = {"chance_1", "chance_2", "chance_3", "chance_4", "chance_5"};
   static const int32_t kChanceDefault[5] = {100, 80, 60, 30, 0};
   if (id >= 11 && id <= 15)
-    return v.DefineInteger(&Chance[static_cast<size_t>(id - 11)], kChanceDefault[id - 11], kChance[id - 11]);
+    return v.DefineInteger(LCF_ELEMENT(Chance, id - 11), kChanceDefault[id - 11], kChance[id - 11]);
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineFixed(&Persists, 1, "type"); break;
-    case 3: v.DefineInteger(&Color, 6, "color"); break;
-    case 4: v.DefineInteger(&Priority, 50, "priority"); break;
-    case 5: v.DefineFixed(&Restriction, 1, "restriction"); break;
-    case 21: v.DefineInteger(&HoldTurns, 0, "hold_turn"); break;
-    case 22: v.DefineInteger(&AutoRecovery, 0, "auto_release_prob"); break;
-    case 23: v.DefineInteger(&DamageRecovery, 0, "release_by_damage"); break;
-    case 31: v.DefineByte(&HalfAttack, 0, "affect_attack"); break;
-    case 32: v.DefineByte(&HalfDefence, 0, "affect_defense"); break;
-    case 33: v.DefineByte(&HalfSpirit, 0, "affect_spirit"); break;
-    case 34: v.DefineByte(&HalfAgility, 0, "affect_agility"); break;
-    case 35: v.DefineInteger(&HitRate, 100, "reduce_hit_ratio"); break;
-    case 41: v.DefineByte(&LimitByAttack, 0, "restrict_skill"); break;
-    case 42: v.DefineInteger(&AttackLimit, 0, "restrict_skill_level"); break;
-    case 43: v.DefineByte(&LimitBySpirit, 0, "restrict_magic"); break;
-    case 44: v.DefineInteger(&SpiritLimit, 0, "restrict_magic_level"); break;
-    case 51: v.DefineString(&MessageActor, TOmit::IfEmpty, "message_actor"); break;
-    case 52: v.DefineString(&MessageEnemy, TOmit::IfEmpty, "message_enemy"); break;
-    case 53: v.DefineString(&MessageAlready, TOmit::IfEmpty, "message_already"); break;
-    case 54: v.DefineString(&MessageAffected, TOmit::IfEmpty, "message_affected"); break;
-    case 55: v.DefineString(&MessageRecovery, TOmit::IfEmpty, "message_recovery"); break;
-    case 61: v.DefineInteger(&HpTurnPercent, 0, "hp_change_max"); break;
-    case 62: v.DefineInteger(&HpTurnPoints, 0, "hp_change_val"); break;
-    case 63: v.DefineInteger(&HpMapSteps, 0, "hp_change_map_steps"); break;
-    case 64: v.DefineInteger(&HpMapPoints, 0, "hp_change_map_val"); break;
-    case 65: v.DefineInteger(&SpTurnPercent, 0, "sp_change_max"); break;
-    case 66: v.DefineInteger(&SpTurnPoints, 0, "sp_change_val"); break;
-    case 67: v.DefineInteger(&SpMapSteps, 0, "sp_change_map_steps"); break;
-    case 68: v.DefineInteger(&SpMapPoints, 0, "sp_change_map_val"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineFixed(LCF_FIELD(Persists), "persists"); break;
+    case 3: v.DefineInteger(LCF_FIELD(Color), 6, "color"); break;
+    case 4: v.DefineInteger(LCF_FIELD(Priority), 50, "priority"); break;
+    case 5: v.DefineFixed(LCF_FIELD(Restriction), "restriction"); break;
+    case 21: v.DefineInteger(LCF_FIELD(HoldTurns), 0, "hold_turns"); break;
+    case 22: v.DefineInteger(LCF_FIELD(AutoRecovery), 0, "auto_recovery"); break;
+    case 23: v.DefineInteger(LCF_FIELD(DamageRecovery), 0, "damage_recovery"); break;
+    case 31: v.DefineByte(LCF_FIELD(HalfAttack), 0, "half_attack"); break;
+    case 32: v.DefineByte(LCF_FIELD(HalfDefence), 0, "half_defence"); break;
+    case 33: v.DefineByte(LCF_FIELD(HalfSpirit), 0, "half_spirit"); break;
+    case 34: v.DefineByte(LCF_FIELD(HalfAgility), 0, "half_agility"); break;
+    case 35: v.DefineInteger(LCF_FIELD(HitRate), 100, "hit_rate"); break;
+    case 41: v.DefineByte(LCF_FIELD(LimitByAttack), 0, "limit_by_attack"); break;
+    case 42: v.DefineInteger(LCF_FIELD(AttackLimit), 0, "attack_limit"); break;
+    case 43: v.DefineByte(LCF_FIELD(LimitBySpirit), 0, "limit_by_spirit"); break;
+    case 44: v.DefineInteger(LCF_FIELD(SpiritLimit), 0, "spirit_limit"); break;
+    case 51: v.DefineString(LCF_FIELD(MessageActor), TOmit::IfEmpty, "message_actor"); break;
+    case 52: v.DefineString(LCF_FIELD(MessageEnemy), TOmit::IfEmpty, "message_enemy"); break;
+    case 53: v.DefineString(LCF_FIELD(MessageAlready), TOmit::IfEmpty, "message_already"); break;
+    case 54: v.DefineString(LCF_FIELD(MessageAffected), TOmit::IfEmpty, "message_affected"); break;
+    case 55: v.DefineString(LCF_FIELD(MessageRecovery), TOmit::IfEmpty, "message_recovery"); break;
+    case 61: v.DefineInteger(LCF_FIELD(HpTurnPercent), 0, "hp_turn_percent"); break;
+    case 62: v.DefineInteger(LCF_FIELD(HpTurnPoints), 0, "hp_turn_points"); break;
+    case 63: v.DefineInteger(LCF_FIELD(HpMapSteps), 0, "hp_map_steps"); break;
+    case 64: v.DefineInteger(LCF_FIELD(HpMapPoints), 0, "hp_map_points"); break;
+    case 65: v.DefineInteger(LCF_FIELD(SpTurnPercent), 0, "sp_turn_percent"); break;
+    case 66: v.DefineInteger(LCF_FIELD(SpTurnPoints), 0, "sp_turn_points"); break;
+    case 67: v.DefineInteger(LCF_FIELD(SpMapSteps), 0, "sp_map_steps"); break;
+    case 68: v.DefineInteger(LCF_FIELD(SpMapPoints), 0, "sp_map_points"); break;
   }
 }
 
@@ -112,16 +112,16 @@ void TLcfStatusItem::Loaded() {
 
 void TLcfAnimationCellItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineByte(&Visible, 1, "valid"); break;
-    case 2: v.DefineInteger(&Cell, 0, "cell_id"); break;
-    case 3: v.DefineInteger(&X, 0, "x"); break;
-    case 4: v.DefineInteger(&Y, 0, "y"); break;
-    case 5: v.DefineInteger(&Zoom, 100, "zoom"); break;
-    case 6: v.DefineInteger(&Red, 100, "tone_red"); break;
-    case 7: v.DefineInteger(&Green, 100, "tone_green"); break;
-    case 8: v.DefineInteger(&Blue, 100, "tone_blue"); break;
-    case 9: v.DefineInteger(&Saturation, 100, "tone_gray"); break;
-    case 10: v.DefineInteger(&Transparency, 0, "transparency"); break;
+    case 1: v.DefineByte(LCF_FIELD(Visible), 1, "visible"); break;
+    case 2: v.DefineInteger(LCF_FIELD(Cell), 0, "cell"); break;
+    case 3: v.DefineInteger(LCF_FIELD(X), 0, "x"); break;
+    case 4: v.DefineInteger(LCF_FIELD(Y), 0, "y"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Zoom), 100, "zoom"); break;
+    case 6: v.DefineInteger(LCF_FIELD(Red), 100, "red"); break;
+    case 7: v.DefineInteger(LCF_FIELD(Green), 100, "green"); break;
+    case 8: v.DefineInteger(LCF_FIELD(Blue), 100, "blue"); break;
+    case 9: v.DefineInteger(LCF_FIELD(Saturation), 100, "saturation"); break;
+    case 10: v.DefineInteger(LCF_FIELD(Transparency), 0, "transparency"); break;
   }
 }
 
@@ -133,19 +133,19 @@ void TLcfAnimationCellItem::Clear() {
 }
 
 void TLcfAnimationPatternItem::GetVarData(int id, TCatalogVarData& v, bool) {
-  if (id == 1) v.DefineList(&Cells, "cells");
+  if (id == 1) v.DefineList(LCF_FIELD(Cells), "cells");
 }
 
 void TLcfAnimationTimingItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineInteger(&Frame, 0, "frame"); break;
-    case 2: v.DefineRecord(&Sound, "se"); break;
-    case 3: v.DefineFixed(&Flash, 1, "flash_scope"); break;
-    case 4: v.DefineInteger(&Red, 31, "flash_red"); break;
-    case 5: v.DefineInteger(&Green, 31, "flash_green"); break;
-    case 6: v.DefineInteger(&Blue, 31, "flash_blue"); break;
-    case 7: v.DefineInteger(&Strength, 31, "flash_power"); break;
-    case 8: v.DefineInteger(&Unused8, 0, "screen_shake"); break;
+    case 1: v.DefineInteger(LCF_FIELD(Frame), 0, "frame"); break;
+    case 2: v.DefineRecord(LCF_FIELD(Sound), "sound"); break;
+    case 3: v.DefineFixed(LCF_FIELD(Flash), "flash"); break;
+    case 4: v.DefineInteger(LCF_FIELD(Red), 31, "red"); break;
+    case 5: v.DefineInteger(LCF_FIELD(Green), 31, "green"); break;
+    case 6: v.DefineInteger(LCF_FIELD(Blue), 31, "blue"); break;
+    case 7: v.DefineInteger(LCF_FIELD(Strength), 31, "strength"); break;
+    case 8: v.DefineInteger(LCF_FIELD(Unused), 0, "unused"); break;
   }
 }
 
@@ -154,17 +154,17 @@ void TLcfAnimationTimingItem::Clear() {
   Sound.Clear();
   Flash = 0;
   Red = Green = Blue = Strength = 31;
-  Unused8 = 0;
+  Unused = 0;
 }
 
 void TLcfAnimationItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 2: v.DefineString(&PictureName, TOmit::IfEmpty, "animation_name"); break;
-    case 6: v.DefineList(&Timings, "timings"); break;
-    case 9: v.DefineFixed(&Scope, 1, "scope"); break;
-    case 10: v.DefineFixed(&Position, 1, "position"); break;
-    case 12: v.DefineList(&Frames, "frames"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 2: v.DefineString(LCF_FIELD(PictureName), TOmit::IfEmpty, "picture_name"); break;
+    case 6: v.DefineList(LCF_FIELD(Timings), "timings"); break;
+    case 9: v.DefineFixed(LCF_FIELD(Scope), "scope"); break;
+    case 10: v.DefineFixed(LCF_FIELD(Position), "position"); break;
+    case 12: v.DefineList(LCF_FIELD(Frames), "frames"); break;
   }
 }
 
@@ -239,10 +239,10 @@ void TLcfAnimation::SaveItem(int index, TMemoryStream& s) {
 
 void TLcfCommonEventItem::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineString(&Name, TOmit::IfEmpty, "name"); break;
-    case 11: v.DefineFixed(&Trigger, 1, "trigger"); break;
-    case 12: v.DefineByte(&SwitchFlag, 0, "switch_flag"); break;
-    case 13: v.DefineInteger(&SwitchID, 1, "switch_id"); break;
+    case 1: v.DefineString(LCF_FIELD(Name), TOmit::IfEmpty, "name"); break;
+    case 11: v.DefineFixed(LCF_FIELD(Trigger), "trigger"); break;
+    case 12: v.DefineByte(LCF_FIELD(SwitchFlag), 0, "switch_flag"); break;
+    case 13: v.DefineInteger(LCF_FIELD(SwitchID), 1, "switch_id"); break;
     default: DefineScript(id, 21, v); break;
   }
 }

@@ -119,7 +119,7 @@ class TLcfAnimationTimingItem : public TCatalogItem {
   TLcfSound Sound;
   uint8_t Flash = 0;  ///< 0 none, 1 the target, 2 the screen
   int32_t Red = 31, Green = 31, Blue = 31, Strength = 31;
-  int32_t Unused8 = 0;
+  int32_t Unused = 0;  ///< chunk 8; kept, not used
 };
 class TLcfAnimationTiming : public TCatalogOf<TLcfAnimationTimingItem> {
  public:

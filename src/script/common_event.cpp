@@ -21,7 +21,7 @@ bool SwitchHolds(const data::TLcfCommonEventItem& event) {
 }  // namespace
 
 void TLcfgCommonEventItem::GetVarData(int id, data::TCatalogVarData& v, bool) {
-  if (id == 1) v.DefineRecord(&ParallelScript, "parallel_script");
+  if (id == 1) v.DefineRecord(LCF_FIELD(ParallelScript), "parallel_script");
 }
 
 const data::TLcfCommonEventItem* TLcfgCommonEventItem::CommonEvent() const {

@@ -50,16 +50,16 @@ void TLcfgEventItem::GetVarData(int id, data::TCatalogVarData& v, bool reading) 
   }
   switch (id) {
     case 101:
-      v.DefineByte(&PendingStart, 0, "pending_start");
+      v.DefineByte(LCF_FIELD(PendingStart), 0, "pending_start");
       break;
     case 102:
-      v.DefineInteger(&CustomRoutePosition, 0, "custom_route_position");
+      v.DefineInteger(LCF_FIELD(CustomRoutePosition), 0, "custom_route_position");
       break;
     case 103:
-      v.DefineByte(&KeyStarted, 0, "key_started");
+      v.DefineByte(LCF_FIELD(KeyStarted), 0, "key_started");
       break;
     case 108:
-      v.DefineRecord(&ParallelScript, "parallel_script");
+      v.DefineRecord(LCF_FIELD(ParallelScript), "parallel_script");
       break;
   }
 }

@@ -58,27 +58,28 @@ void TLcfgScriptData::TakeSerial() {
 void TLcfgScriptData::GetVarData(int id, data::TCatalogVarData& v, bool) {
   switch (id) {
     case 1:
-      v.DefineInteger(&ScriptSize, 0, "script_size");
+      v.DefineInteger(LCF_FIELD(ScriptSize), 0, "script_size");
       v.Counts(2);
       break;
     case 2:
-      v.DefineBlock(&ScriptBytes, static_cast<uint32_t>(ScriptBytes.size()), "script_bytes", data::TBlockView::Script);
+      v.DefineBlock(LCF_FIELD(ScriptBytes), static_cast<uint32_t>(ScriptBytes.size()), "script_bytes",
+                    data::TBlockView::Script);
       break;
     case 11:
-      v.DefineInteger(&Position, 0, "position");
+      v.DefineInteger(LCF_FIELD(Position), 0, "position");
       break;
     case 12:
-      v.DefineInteger(&EventId, 0, "event_id");
+      v.DefineInteger(LCF_FIELD(EventId), 0, "event_id");
       break;
     case 13:
-      v.DefineByte(&KeyStarted, 0, "key_started");
+      v.DefineByte(LCF_FIELD(KeyStarted), 0, "key_started");
       break;
     case 21:
-      v.DefineInteger(&BranchSize, 0, "branch_size");
+      v.DefineInteger(LCF_FIELD(BranchSize), 0, "branch_size");
       v.Counts(22);
       break;
     case 22:
-      v.DefineBlock(&Branches, static_cast<uint32_t>(Branches.size()), "branches", data::TBlockView::U8);
+      v.DefineBlock(LCF_FIELD(Branches), static_cast<uint32_t>(Branches.size()), "branches", data::TBlockView::U8);
       break;
     default:
       break;

@@ -51,37 +51,37 @@ TLcfgBaseScripter::~TLcfgBaseScripter() = default;
 void TLcfgBaseScripter::GetVarData(int id, data::TCatalogVarData& v, bool reading) {
   switch (id) {
     case 1:
-      v.DefineList(&Frames, "frames");
+      v.DefineList(LCF_FIELD(Frames), "frames");
       break;
     case 4:
-      v.DefineByte(&WaitingForMessage, 0, "waiting_for_message");
+      v.DefineByte(LCF_FIELD(WaitingForMessage), 0, "waiting_for_message");
       break;
     case 11:
-      v.DefineByte(&EndOnEscape, 0, "end_on_escape");
+      v.DefineByte(LCF_FIELD(EndOnEscape), 0, "end_on_escape");
       break;
     case 13:
-      v.DefineByte(&WaitingForMoves, 0, "waiting_for_moves");
+      v.DefineByte(LCF_FIELD(WaitingForMoves), 0, "waiting_for_moves");
       break;
     case 21:
-      v.DefineByte(&WaitingForKey, 0, "waiting_for_key");
+      v.DefineByte(LCF_FIELD(WaitingForKey), 0, "waiting_for_key");
       break;
     case 22:
       // The file keeps one byte of the variable ID: writing takes the low 8
       // bits, reading replaces only those (Loaded).
       if (!reading) keyVariableByte_ = static_cast<uint8_t>(KeyVariable & 0xFF);
-      v.DefineByte(&keyVariableByte_, 0, "key_variable");
+      v.DefineByte(LCF_FIELD_AS(KeyVariable, &keyVariableByte_), 0, "key_variable");
       break;
     case 23:
-      v.DefineByte(&KeyDirections, 0, "key_directions");
+      v.DefineByte(LCF_FIELD(KeyDirections), 0, "key_directions");
       break;
     case 24:
-      v.DefineByte(&KeyDecision, 0, "key_decision");
+      v.DefineByte(LCF_FIELD(KeyDecision), 0, "key_decision");
       break;
     case 25:
-      v.DefineByte(&KeyCancel, 0, "key_cancel");
+      v.DefineByte(LCF_FIELD(KeyCancel), 0, "key_cancel");
       break;
     case 31:
-      v.DefineInteger(&WaitFrames, 0, "wait_frames");
+      v.DefineInteger(LCF_FIELD(WaitFrames), 0, "wait_frames");
       break;
     default:
       break;
@@ -251,6 +251,19 @@ void TLcfgScripter::LoadFromStream(data::TMemoryStream& s) {
   // steps over the saved record. Without a map (the lcftool) it is read as it is.
   if (party && map && party->MapSaveCount != map->SaveCount) return;
   TLcfgBaseScripter::LoadFromStream(s);
+}
+
+void TLcfgScripter::EndScript() {
+  // The start scan may put a map event's frame on top of an autorun common
+  // event's. Left to the one-frame rule, that event would stay locked and
+  // facing the party after its script ended.
+  const TLcfgScriptData* top = Frames.Top();
+  if (top && Frames.Count() == 2 && top->EventId != 0 && Frames.Items(0)->EventId == 0) {
+    if (TLcfgEvent* events = MapEvents())
+      if (TLcfgMapEvent* event = events->Find(top->EventId); event && event->Locked && !event->StartPending())
+        event->ScriptEnded();
+  }
+  TLcfgBaseScripter::EndScript();
 }
 
 void TLcfgScripter::StartWaitingScripts() {

@@ -92,6 +92,10 @@ class TLcfgBaseScripter : public data::TCatalogBaseItem {
 /// The foreground interpreter.
 class TLcfgScripter : public TLcfgBaseScripter {
  public:
+  /// As the base; besides, an event whose script was started in the same
+  /// pass as an autorun common event (its frame sits on the common event's)
+  /// is released when its script ends, as if it had run alone.
+  void EndScript() override;
   /// Reads the saved record only while the map file is the one the game was
   /// saved on; a map edited since then starts with no running script.
   void LoadFromStream(data::TMemoryStream& s) override;

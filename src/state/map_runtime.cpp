@@ -87,20 +87,20 @@ TLcfgMap::TLcfgMap() { Clear(); }
 
 void TLcfgMap::GetVarData(int id, TCatalogVarData& v, bool) {
   switch (id) {
-    case 1: v.DefineInteger(&ScrollX, 0, "position_x"); break;
-    case 2: v.DefineInteger(&ScrollY, 0, "position_y"); break;
-    case 3: v.DefineInteger(&EncounterStepsOverride, -1, "encounter_steps"); break;
-    case 5: v.DefineInteger(&ChipSetOverride, 0, "chipset_id"); break;
-    case 11: v.DefineList(&events_, "events"); break;
-    case 21: v.DefineFixed(LowerTileMap.data(), kChips, "lower_tiles", data::TBlockView::U8); break;
-    case 22: v.DefineFixed(UpperTileMap.data(), kChips, "upper_tiles", data::TBlockView::U8); break;
-    case 32: v.DefineString(&PanoramaName, TOmit::IfEmpty, "parallax_name"); break;
-    case 33: v.DefineByte(&PanoramaLoopX, 0, "parallax_horz"); break;
-    case 34: v.DefineByte(&PanoramaLoopY, 0, "parallax_vert"); break;
-    case 35: v.DefineByte(&PanoramaAutoScrollX, 0, "parallax_horz_auto"); break;
-    case 36: v.DefineInteger(&PanoramaSpeedX, 0, "parallax_horz_speed"); break;
-    case 37: v.DefineByte(&PanoramaAutoScrollY, 0, "parallax_vert_auto"); break;
-    case 38: v.DefineInteger(&PanoramaSpeedY, 0, "parallax_vert_speed"); break;
+    case 1: v.DefineInteger(LCF_FIELD(ScrollX), 0, "scroll_x"); break;
+    case 2: v.DefineInteger(LCF_FIELD(ScrollY), 0, "scroll_y"); break;
+    case 3: v.DefineInteger(LCF_FIELD(EncounterStepsOverride), -1, "encounter_steps_override"); break;
+    case 5: v.DefineInteger(LCF_FIELD(ChipSetOverride), 0, "chip_set_override"); break;
+    case 11: v.DefineList(LCF_FIELD(events_), "events"); break;
+    case 21: v.DefineFixed(LCF_FIELD(LowerTileMap), "lower_tile_map", data::TBlockView::U8); break;
+    case 22: v.DefineFixed(LCF_FIELD(UpperTileMap), "upper_tile_map", data::TBlockView::U8); break;
+    case 32: v.DefineString(LCF_FIELD(PanoramaName), TOmit::IfEmpty, "panorama_name"); break;
+    case 33: v.DefineByte(LCF_FIELD(PanoramaLoopX), 0, "panorama_loop_x"); break;
+    case 34: v.DefineByte(LCF_FIELD(PanoramaLoopY), 0, "panorama_loop_y"); break;
+    case 35: v.DefineByte(LCF_FIELD(PanoramaAutoScrollX), 0, "panorama_auto_scroll_x"); break;
+    case 36: v.DefineInteger(LCF_FIELD(PanoramaSpeedX), 0, "panorama_speed_x"); break;
+    case 37: v.DefineByte(LCF_FIELD(PanoramaAutoScrollY), 0, "panorama_auto_scroll_y"); break;
+    case 38: v.DefineInteger(LCF_FIELD(PanoramaSpeedY), 0, "panorama_speed_y"); break;
   }
 }
 

@@ -74,22 +74,22 @@ TLcfgParty::TLcfgParty(int id) : TLcfgCharacter(id) { TLcfgParty::Clear(); }
 
 void TLcfgParty::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 101: v.DefineByte(&BoardingStep, 0, "boarding"); break;
-    case 102: v.DefineByte(&Aboard, 0, "aboard"); break;
-    case 103: v.DefineInteger(&Vehicle, 0, "vehicle"); break;
-    case 104: v.DefineByte(&LeavingStep, 0, "unboarding"); break;
-    case 105: v.DefineInteger(&WalkingSpeed, 4, "preboard_move_speed"); break;
-    case 108: v.DefineByte(&MenuRequested, 0, "menu_calling"); break;
-    case 111: v.DefineByte(&CameraFollows, 1, "pan_state"); break;
-    case 112: v.DefineInteger(&CameraOffsetX, kCameraX, "pan_current_x"); break;
-    case 113: v.DefineInteger(&CameraOffsetY, kCameraY, "pan_current_y"); break;
-    case 114: v.DefineInteger(&CameraTargetX, kCameraX, "pan_finish_x"); break;
-    case 115: v.DefineInteger(&CameraTargetY, kCameraY, "pan_finish_y"); break;
-    case 121: v.DefineInteger(&CameraSpeed, 16, "pan_speed"); break;
-    case 124: v.DefineInteger(&EncounterProgress, 0, "encounter_steps"); break;
-    case 125: v.DefineByte(&EncounterPending, 0, "encounter_calling"); break;
-    case 131: v.DefineInteger(&MapSaveCount, 0, "map_save_count"); break;
-    case 132: v.DefineInteger(&DatabaseSaveCount, 0, "database_save_count"); break;
+    case 101: v.DefineByte(LCF_FIELD(BoardingStep), 0, "boarding_step"); break;
+    case 102: v.DefineByte(LCF_FIELD(Aboard), 0, "aboard"); break;
+    case 103: v.DefineInteger(LCF_FIELD(Vehicle), 0, "vehicle"); break;
+    case 104: v.DefineByte(LCF_FIELD(LeavingStep), 0, "leaving_step"); break;
+    case 105: v.DefineInteger(LCF_FIELD(WalkingSpeed), 4, "walking_speed"); break;
+    case 108: v.DefineByte(LCF_FIELD(MenuRequested), 0, "menu_requested"); break;
+    case 111: v.DefineByte(LCF_FIELD(CameraFollows), 1, "camera_follows"); break;
+    case 112: v.DefineInteger(LCF_FIELD(CameraOffsetX), kCameraX, "camera_offset_x"); break;
+    case 113: v.DefineInteger(LCF_FIELD(CameraOffsetY), kCameraY, "camera_offset_y"); break;
+    case 114: v.DefineInteger(LCF_FIELD(CameraTargetX), kCameraX, "camera_target_x"); break;
+    case 115: v.DefineInteger(LCF_FIELD(CameraTargetY), kCameraY, "camera_target_y"); break;
+    case 121: v.DefineInteger(LCF_FIELD(CameraSpeed), 16, "camera_speed"); break;
+    case 124: v.DefineInteger(LCF_FIELD(EncounterProgress), 0, "encounter_progress"); break;
+    case 125: v.DefineByte(LCF_FIELD(EncounterPending), 0, "encounter_pending"); break;
+    case 131: v.DefineInteger(LCF_FIELD(MapSaveCount), 0, "map_save_count"); break;
+    case 132: v.DefineInteger(LCF_FIELD(DatabaseSaveCount), 0, "database_save_count"); break;
     default: TLcfgCharacter::GetVarData(id, v, reading); break;
   }
 }
@@ -621,11 +621,11 @@ TLcfgShip::TLcfgShip(int id, int kind) : TLcfgCharacter(id), VehicleKind(std::cl
 
 void TLcfgShip::GetVarData(int id, TCatalogVarData& v, bool reading) {
   switch (id) {
-    case 101: v.DefineInteger(&VehicleKind, 0, "vehicle"); break;
-    case 106: v.DefineInteger(&Ascent, 0, "remaining_ascent"); break;
-    case 107: v.DefineInteger(&Descent, 0, "remaining_descent"); break;
-    case 111: v.DefineString(&GraphicName, TOmit::IfEmpty, "sprite2_name"); break;
-    case 112: v.DefineInteger(&GraphicIndex, 0, "sprite2_id"); break;
+    case 101: v.DefineInteger(LCF_FIELD(VehicleKind), 0, "vehicle_kind"); break;
+    case 106: v.DefineInteger(LCF_FIELD(Ascent), 0, "ascent"); break;
+    case 107: v.DefineInteger(LCF_FIELD(Descent), 0, "descent"); break;
+    case 111: v.DefineString(LCF_FIELD(GraphicName), TOmit::IfEmpty, "graphic_name"); break;
+    case 112: v.DefineInteger(LCF_FIELD(GraphicIndex), 0, "graphic_index"); break;
     default: TLcfgCharacter::GetVarData(id, v, reading); break;
   }
 }

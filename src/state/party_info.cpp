@@ -37,23 +37,23 @@ void TLcfgPartyInfo::GetVarData(int id, TCatalogVarData& v, bool) {
   const uint32_t members = static_cast<uint32_t>(std::max(MemberCount_, 0));
   const uint32_t items = static_cast<uint32_t>(std::max(ItemCount_, 0));
   switch (id) {
-    case 1: v.Define(TCatalogVarData::vkInteger, &MemberCount_, 0, "member_count"); v.Counts(2, 2); break;
-    case 2: v.DefineBlock(&Members_, members * 2, "members", data::TBlockView::U16); break;
-    case 11: v.Define(TCatalogVarData::vkInteger, &ItemCount_, 0, "item_count"); v.Counts(12, 2); break;
-    case 12: v.DefineBlock(&ItemIds_, items * 2, "item_ids", data::TBlockView::U16); break;
-    case 13: v.DefineBlock(&ItemCounts_, items, "item_counts", data::TBlockView::U8); break;
-    case 14: v.DefineBlock(&ItemUses_, items, "item_uses", data::TBlockView::U8); break;
-    case 21: v.DefineInteger(&Gold_, 0, "gold"); break;
-    case 23: v.DefineInteger(&TimerFrames, 0, "timer_frames"); break;
-    case 24: v.DefineByte(&TimerRunning, 0, "timer_running"); break;
-    case 25: v.DefineByte(&TimerVisible, 0, "timer_visible"); break;
-    case 26: v.DefineByte(&TimerInBattle, 0, "timer_in_battle"); break;
-    case 32: v.DefineInteger(&Battles, 0, "battles"); break;
-    case 33: v.DefineInteger(&Defeats, 0, "defeats"); break;
-    case 34: v.DefineInteger(&Escapes, 0, "escapes"); break;
-    case 35: v.DefineInteger(&Victories, 0, "victories"); break;
-    case 41: v.DefineInteger(&TurnCount, 0, "turns"); break;
-    case 42: v.DefineInteger(&StepCount, 0, "steps"); break;
+    case 1: v.Define(TCatalogVarData::vkInteger, LCF_FIELD(MemberCount_), 0, "member_count"); v.Counts(2, 2); break;
+    case 2: v.DefineBlock(LCF_FIELD(Members_), members * 2, "members", data::TBlockView::U16); break;
+    case 11: v.Define(TCatalogVarData::vkInteger, LCF_FIELD(ItemCount_), 0, "item_count"); v.Counts(12, 2); break;
+    case 12: v.DefineBlock(LCF_FIELD(ItemIds_), items * 2, "item_ids", data::TBlockView::U16); break;
+    case 13: v.DefineBlock(LCF_FIELD(ItemCounts_), items, "item_counts", data::TBlockView::U8); break;
+    case 14: v.DefineBlock(LCF_FIELD(ItemUses_), items, "item_uses", data::TBlockView::U8); break;
+    case 21: v.DefineInteger(LCF_FIELD(Gold_), 0, "gold"); break;
+    case 23: v.DefineInteger(LCF_FIELD(TimerFrames), 0, "timer_frames"); break;
+    case 24: v.DefineByte(LCF_FIELD(TimerRunning), 0, "timer_running"); break;
+    case 25: v.DefineByte(LCF_FIELD(TimerVisible), 0, "timer_visible"); break;
+    case 26: v.DefineByte(LCF_FIELD(TimerInBattle), 0, "timer_in_battle"); break;
+    case 32: v.DefineInteger(LCF_FIELD(Battles), 0, "battles"); break;
+    case 33: v.DefineInteger(LCF_FIELD(Defeats), 0, "defeats"); break;
+    case 34: v.DefineInteger(LCF_FIELD(Escapes), 0, "escapes"); break;
+    case 35: v.DefineInteger(LCF_FIELD(Victories), 0, "victories"); break;
+    case 41: v.DefineInteger(LCF_FIELD(TurnCount), 0, "turn_count"); break;
+    case 42: v.DefineInteger(LCF_FIELD(StepCount), 0, "step_count"); break;
   }
 }
 

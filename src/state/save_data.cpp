@@ -25,18 +25,18 @@ using data::TOmit;
 // Header
 
 void TLcfgSaveHeader::GetVarData(int id, TCatalogVarData& v, bool) {
-  static const char* const kFaceNames[4] = {"face1_name", "face2_name", "face3_name", "face4_name"};
-  static const char* const kFaceIndexes[4] = {"face1_index", "face2_index", "face3_index", "face4_index"};
+  static const char* const kFaceNames[4] = {"face_name_1", "face_name_2", "face_name_3", "face_name_4"};
+  static const char* const kFaceIndexes[4] = {"face_index_1", "face_index_2", "face_index_3", "face_index_4"};
   if (id >= 21 && id <= 28) {
-    const size_t member = static_cast<size_t>(id - 21) / 2;
-    if ((id - 21) % 2 == 0) return v.DefineString(&FaceName[member], TOmit::IfEmpty, kFaceNames[member]);
-    return v.DefineInteger(&FaceIndex[member], 0, kFaceIndexes[member]);
+    const int member = (id - 21) / 2;
+    if ((id - 21) % 2 == 0) return v.DefineString(LCF_ELEMENT(FaceName, member), TOmit::IfEmpty, kFaceNames[member]);
+    return v.DefineInteger(LCF_ELEMENT(FaceIndex, member), 0, kFaceIndexes[member]);
   }
   switch (id) {
-    case 1: v.DefineReal(&SavedAt, 0.0, "saved_at"); break;
-    case 11: v.DefineString(&LeaderName, TOmit::IfEmpty, "leader_name"); break;
-    case 12: v.DefineInteger(&LeaderLevel, 0, "leader_level"); break;
-    case 13: v.DefineInteger(&LeaderHp, 0, "leader_hp"); break;
+    case 1: v.DefineReal(LCF_FIELD(SavedAt), 0.0, "saved_at"); break;
+    case 11: v.DefineString(LCF_FIELD(LeaderName), TOmit::IfEmpty, "leader_name"); break;
+    case 12: v.DefineInteger(LCF_FIELD(LeaderLevel), 0, "leader_level"); break;
+    case 13: v.DefineInteger(LCF_FIELD(LeaderHp), 0, "leader_hp"); break;
   }
 }
 
@@ -84,10 +84,25 @@ std::unique_ptr<data::TCatalogItem> TLcfgPendingList::Make(int id) {
 // Save data
 
 TLcfgSaveData::TLcfgSaveData() {
-  static const char* const kNames[] = {"header",    "system",  "screen", "pictures",  "party",
-                                       "boat",      "ship",    "airship", "actors",   "party_info",
-                                       "teleports", "map",     "panorama", "interpreter", "common_events"};
-  for (size_t i = 0; i < slots_.size(); ++i) slots_[i].Name = kNames[i];
+  // Each part is named after its chunk constant: ChunkVehicle1 dumps as "vehicle_1".
+#define SAVE_PART(part, name) {Chunk##part, #part, name}
+  static const struct {
+    int Chunk;
+    const char* Member;
+    const char* Name;
+  } kParts[] = {SAVE_PART(Header, "header"),         SAVE_PART(System, "system"),
+                SAVE_PART(Screen, "screen"),         SAVE_PART(Pictures, "pictures"),
+                SAVE_PART(Party, "party"),           SAVE_PART(Vehicle1, "vehicle_1"),
+                SAVE_PART(Vehicle2, "vehicle_2"),    SAVE_PART(Vehicle3, "vehicle_3"),
+                SAVE_PART(Actors, "actors"),         SAVE_PART(PartyInfo, "party_info"),
+                SAVE_PART(Teleport, "teleport"),     SAVE_PART(Map, "map"),
+                SAVE_PART(Panorama, "panorama"),     SAVE_PART(Scripter, "scripter"),
+                SAVE_PART(CommonEvents, "common_events")};
+#undef SAVE_PART
+  for (const auto& part : kParts) {
+    SlotAt(part.Chunk)->Member = part.Member;
+    SlotAt(part.Chunk)->Name = part.Name;
+  }
   SlotAt(ChunkHeader)->Record = &Header;
   SlotAt(ChunkSystem)->Record = &System;
   SlotAt(ChunkPartyInfo)->Record = &PartyInfo;
@@ -149,8 +164,8 @@ void TLcfgSaveData::InstallList(int chunk, std::unique_ptr<data::TCatalog> list,
 void TLcfgSaveData::GetVarData(int id, TCatalogVarData& v, bool) {
   TSlot* slot = SlotAt(id);
   if (!slot) return;
-  if (slot->Record) v.DefineRecord(slot->Record, slot->Name);
-  else if (slot->List) v.DefineList(slot->List, slot->Name);
+  if (slot->Record) v.DefineRecord(data::TField<data::TCatalogBaseItem>{slot->Record, slot->Member}, slot->Name);
+  else if (slot->List) v.DefineList(data::TField<data::TCatalog>{slot->List, slot->Member}, slot->Name);
 }
 
 void TLcfgSaveData::ClearAll() {

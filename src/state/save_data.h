@@ -147,7 +147,8 @@ class TLcfgSaveData : public data::TCatalogBaseItem {
 
  private:
   struct TSlot {
-    const char* Name = nullptr;
+    const char* Member = nullptr;  ///< the chunk constant without "Chunk"
+    const char* Name = nullptr;    ///< its dump name
     data::TCatalogBaseItem* Record = nullptr;
     data::TCatalog* List = nullptr;
     std::unique_ptr<data::TCatalogBaseItem> OwnedRecord;

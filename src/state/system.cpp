@@ -69,57 +69,61 @@ TLcfgSystem::TLcfgSystem() : faceSheet_(state::NewFaceSheet()) { Clear(); }
 
 void TLcfgSystem::GetVarData(int id, TCatalogVarData& v, bool) {
   static const char* const kMusicNames[kMusicSlots] = {
-      "title_music_override", "battle_music_override", "victory_music_override", "inn_music_override",
-      "boat_music_override",  "ship_music_override",   "airship_music_override", "gameover_music_override"};
+      "system_music_override_1", "system_music_override_2", "system_music_override_3", "system_music_override_4",
+      "system_music_override_5", "system_music_override_6", "system_music_override_7", "system_music_override_8"};
   static const char* const kSoundNames[kSoundSlots] = {
-      "cursor_se_override",         "decision_se_override",      "cancel_se_override",
-      "buzzer_se_override",         "battle_se_override",        "escape_se_override",
-      "enemy_attack_se_override",   "enemy_damaged_se_override", "actor_damaged_se_override",
-      "dodge_se_override",          "enemy_death_se_override",   "item_se_override"};
+      "system_sound_override_1", "system_sound_override_2",  "system_sound_override_3",  "system_sound_override_4",
+      "system_sound_override_5", "system_sound_override_6",  "system_sound_override_7",  "system_sound_override_8",
+      "system_sound_override_9", "system_sound_override_10", "system_sound_override_11", "system_sound_override_12"};
   static const char* const kTransitionNames[kTransitionSlots] = {
-      "transition_out_override",      "transition_in_override",     "battle_start_fadeout_override",
-      "battle_start_fadein_override", "battle_end_fadeout_override", "battle_end_fadein_override"};
-  if (id >= 71 && id <= 74) return v.DefineRecord(&SystemMusicOverride[static_cast<size_t>(id - 71)], kMusicNames[id - 71]);
-  if (id >= 79 && id <= 82) return v.DefineRecord(&SystemMusicOverride[static_cast<size_t>(id - 75)], kMusicNames[id - 75]);
-  if (id >= 91 && id <= 102) return v.DefineRecord(&SystemSoundOverride[static_cast<size_t>(id - 91)], kSoundNames[id - 91]);
-  if (id >= 111 && id <= 116) return v.DefineFixed(&TransitionOverride[static_cast<size_t>(id - 111)], 1, kTransitionNames[id - 111]);
+      "transition_override_1", "transition_override_2", "transition_override_3",
+      "transition_override_4", "transition_override_5", "transition_override_6"};
+  // Music slots 1-4 are chunks 71-74 and slots 5-8 chunks 79-82.
+  if (id >= 71 && id <= 74) return v.DefineRecord(LCF_ELEMENT(SystemMusicOverride, id - 71), kMusicNames[id - 71]);
+  if (id >= 79 && id <= 82) return v.DefineRecord(LCF_ELEMENT(SystemMusicOverride, id - 75), kMusicNames[id - 75]);
+  if (id >= 91 && id <= 102) return v.DefineRecord(LCF_ELEMENT(SystemSoundOverride, id - 91), kSoundNames[id - 91]);
+  if (id >= 111 && id <= 116)
+    return v.DefineFixed(LCF_ELEMENT(TransitionOverride, id - 111), kTransitionNames[id - 111]);
   switch (id) {
-    case 1: v.DefineFixed(&Scene, 1, "scene"); break;
+    case 1: v.DefineFixed(LCF_FIELD(Scene), "scene"); break;
     // Same storage width; the file holds the counter's 32 bits.
-    case 11: v.DefineInteger(reinterpret_cast<int32_t*>(&FrameCount), 0, "frame_count"); break;
-    case 21: v.DefineString(&SystemGraphicName, TOmit::IfEmpty, "system_name"); break;
-    case 22: v.DefineInteger(&WindowBackgroundMode, 0, "window_tiled"); break;
-    case 23: v.DefineInteger(&FontKind, 0, "message_font"); break;
-    case 31: v.DefineInteger(&SwitchCount, 0, "switch_count"); v.Counts(32, 1); break;
-    case 32:
-      v.DefineBlock(&Switches, static_cast<uint32_t>(std::max(SwitchCount, 0)), "switches", data::TBlockView::U8);
+    case 11:
+      v.DefineInteger(LCF_FIELD_AS(FrameCount, reinterpret_cast<int32_t*>(&FrameCount)), 0, "frame_count");
       break;
-    case 33: v.DefineInteger(&VariableCount, 0, "variable_count"); v.Counts(34, 4); break;
+    case 21: v.DefineString(LCF_FIELD(SystemGraphicName), TOmit::IfEmpty, "system_graphic_name"); break;
+    case 22: v.DefineInteger(LCF_FIELD(WindowBackgroundMode), 0, "window_background_mode"); break;
+    case 23: v.DefineInteger(LCF_FIELD(FontKind), 0, "font_kind"); break;
+    case 31: v.DefineInteger(LCF_FIELD(SwitchCount), 0, "switch_count"); v.Counts(32, 1); break;
+    case 32:
+      v.DefineBlock(LCF_FIELD(Switches), static_cast<uint32_t>(std::max(SwitchCount, 0)), "switches",
+                    data::TBlockView::U8);
+      break;
+    case 33: v.DefineInteger(LCF_FIELD(VariableCount), 0, "variable_count"); v.Counts(34, 4); break;
     case 34:
-      v.DefineBlock(&Variables, static_cast<uint32_t>(std::max(VariableCount, 0)) * 4u, "variables",
+      v.DefineBlock(LCF_FIELD(Variables), static_cast<uint32_t>(std::max(VariableCount, 0)) * 4u, "variables",
                     data::TBlockView::I32);
       break;
-    case 41: v.DefineInteger(&MessageTransparent, 0, "message_transparent"); break;
-    case 42: v.DefineInteger(&MessagePosition, 2, "message_position"); break;
-    case 43: v.DefineByte(&MessageAutoMove, 1, "message_auto_move"); break;
-    case 44: v.DefineByte(&MessageEventsContinue, 0, "message_events_continue"); break;
-    case 51: v.DefineString(&FaceSetName, TOmit::IfEmpty, "face_name"); break;
-    case 52: v.DefineInteger(&FaceIndex, 0, "face_index"); break;
-    case 53: v.DefineInteger(&FaceRight, 0, "face_right"); break;
-    case 54: v.DefineByte(&FaceFlipped, 0, "face_flipped"); break;
-    case 55: v.DefineByte(&FaceAllowed, 0, "face_allowed"); break;
-    case 61: v.DefineByte(&MusicStopped, 0, "music_stopped"); break;
-    case 75: v.DefineRecord(&CurrentMusic, "current_music"); break;
-    case 76: v.DefineRecord(&MusicBeforeVehicle, "music_before_vehicle"); break;
-    case 77: v.DefineRecord(&MusicBeforeBattle, "music_before_battle"); break;
-    case 78: v.DefineRecord(&MemorizedMusic, "memorized_music"); break;
-    case 121: v.DefineByte(&TeleportAllowed, 1, "teleport_allowed"); break;
-    case 122: v.DefineByte(&EscapeAllowed, 1, "escape_allowed"); break;
-    case 123: v.DefineByte(&SaveAllowed, 1, "save_allowed"); break;
-    case 124: v.DefineByte(&MenuAllowed, 1, "menu_allowed"); break;
-    case 125: v.DefineString(&BattleBackground, TOmit::IfEmpty, "battle_background"); break;
-    case 131: v.DefineInteger(&SaveCount, 0, "save_count"); break;
-    case 132: v.DefineInteger(&LastSaveSlot, 1, "last_save_slot"); break;
+    case 41: v.DefineInteger(LCF_FIELD(MessageTransparent), 0, "message_transparent"); break;
+    case 42: v.DefineInteger(LCF_FIELD(MessagePosition), 2, "message_position"); break;
+    case 43: v.DefineByte(LCF_FIELD(MessageAutoMove), 1, "message_auto_move"); break;
+    case 44: v.DefineByte(LCF_FIELD(MessageEventsContinue), 0, "message_events_continue"); break;
+    case 51: v.DefineString(LCF_FIELD(FaceSetName), TOmit::IfEmpty, "face_set_name"); break;
+    case 52: v.DefineInteger(LCF_FIELD(FaceIndex), 0, "face_index"); break;
+    case 53: v.DefineInteger(LCF_FIELD(FaceRight), 0, "face_right"); break;
+    case 54: v.DefineByte(LCF_FIELD(FaceFlipped), 0, "face_flipped"); break;
+    case 55: v.DefineByte(LCF_FIELD(FaceAllowed), 0, "face_allowed"); break;
+    case 61: v.DefineByte(LCF_FIELD(MusicStopped), 0, "music_stopped"); break;
+    case 75: v.DefineRecord(LCF_FIELD(CurrentMusic), "current_music"); break;
+    case 76: v.DefineRecord(LCF_FIELD(MusicBeforeVehicle), "music_before_vehicle"); break;
+    case 77: v.DefineRecord(LCF_FIELD(MusicBeforeBattle), "music_before_battle"); break;
+    case 78: v.DefineRecord(LCF_FIELD(MemorizedMusic), "memorized_music"); break;
+    case 121: v.DefineByte(LCF_FIELD(TeleportAllowed), 1, "teleport_allowed"); break;
+    case 122: v.DefineByte(LCF_FIELD(EscapeAllowed), 1, "escape_allowed"); break;
+    case 123: v.DefineByte(LCF_FIELD(SaveAllowed), 1, "save_allowed"); break;
+    case 124: v.DefineByte(LCF_FIELD(MenuAllowed), 1, "menu_allowed"); break;
+    case 125: v.DefineString(LCF_FIELD(BattleBackground), TOmit::IfEmpty, "battle_background"); break;
+    case 131: v.DefineInteger(LCF_FIELD(SaveCount), 0, "save_count"); break;
+    case 132: v.DefineInteger(LCF_FIELD(LastSaveSlot), 1, "last_save_slot"); break;
   }
 }
 

@@ -18,14 +18,14 @@ class TSample : public data::TCatalogItem {
   explicit TSample(int id) : TCatalogItem(id) { Clear(); }
   void GetVarData(int id, TCatalogVarData& v, bool) override {
     switch (id) {
-      case 1: v.DefineString(&Name, data::TOmit::IfEmpty, "name"); break;
-      case 2: v.DefineInteger(&Int, 5, "int"); break;
-      case 3: v.DefineByte(&Byte, 7, "byte"); break;
-      case 4: v.DefineReal(&Real, 1.5, "real"); break;
-      case 5: v.DefineString(&Always, data::TOmit::Never, "always"); break;
-      case 6: v.DefineFixed(Fixed, sizeof Fixed, "fixed"); break;
-      case 7: v.DefineBlock(&Block, BlockSize, "block"); break;
-      case 1000: v.DefineInteger(&Int, 5, "never_written"); break;
+      case 1: v.DefineString(LCF_FIELD(Name), data::TOmit::IfEmpty, "name"); break;
+      case 2: v.DefineInteger(LCF_FIELD(Int), 5, "int"); break;
+      case 3: v.DefineByte(LCF_FIELD(Byte), 7, "byte"); break;
+      case 4: v.DefineReal(LCF_FIELD(Real), 1.5, "real"); break;
+      case 5: v.DefineString(LCF_FIELD(Always), data::TOmit::Never, "always"); break;
+      case 6: v.DefineFixed(LCF_FIELD(Fixed), "fixed"); break;
+      case 7: v.DefineBlock(LCF_FIELD(Block), BlockSize, "block"); break;
+      case 1000: v.DefineInteger(LCF_FIELD(Int), 5, "never_written"); break;
     }
   }
   void Clear() override {
@@ -201,8 +201,8 @@ TEST(Catalog, NestedRecordNeverReadsPastItsChunk) {
    public:
     TOuter() { Clear(); }
     void GetVarData(int id, TCatalogVarData& v, bool) override {
-      if (id == 1) v.DefineList(&Inner, "inner");
-      if (id == 2) v.DefineInteger(&After, 0, "after");
+      if (id == 1) v.DefineList(LCF_FIELD(Inner), "inner");
+      if (id == 2) v.DefineInteger(LCF_FIELD(After), 0, "after");
     }
     TSamples Inner;
     int32_t After = 0;

@@ -30,7 +30,7 @@ TEST(DataBase, HeaderOnlyFileGivesDefaults) {
     EXPECT_EQ(m.Balance, 50);
   }
   EXPECT_TRUE(db.System.Sound[11].IsOff());
-  EXPECT_EQ(db.System.Unused82, 1);
+  EXPECT_EQ(db.System.Unused2, 1);
 }
 
 TEST(DataBase, TopLevelChunks) {
@@ -79,23 +79,23 @@ TEST(DataBase, SystemRecordKeepsOddFieldsAndCountsSaves) {
   datatest::Load(system, Bytes({61, 2, 4, 4, 62, 1, 6, 81, 1, 9, 82, 1, 0, 91, 1, 4, 0}));
   EXPECT_EQ(system.Transition[0], 0);
   EXPECT_EQ(system.Transition[1], 6);
-  EXPECT_EQ(system.Unused81, 9);
-  EXPECT_EQ(system.Unused82, 0);
+  EXPECT_EQ(system.Unused1, 9);
+  EXPECT_EQ(system.Unused2, 0);
   auto saved = datatest::Save(system);
   EXPECT_EQ(system.SaveCount, 5);
   data::TLcfSystem back;
   datatest::Load(back, saved);
   EXPECT_EQ(back.SaveCount, 5);
-  EXPECT_EQ(back.Unused81, 9);
+  EXPECT_EQ(back.Unused1, 9);
 }
 
 TEST(DataBase, VocabularyTextsByChunk) {
   data::TLcfVocabulary vocabulary;
   datatest::Load(vocabulary, Bytes({5, 2, 'o', 'k', 43, 0, 77, 1, 'z', 85, 1, 'g', 40, 1, 'x', 0}));
   EXPECT_EQ(vocabulary.Text(5), "ok");
-  EXPECT_EQ(vocabulary.Shop(0)->Buy(), "");
-  EXPECT_EQ(vocabulary.Shop(2)->Sold(), "z");
-  EXPECT_EQ(vocabulary.Inn(1)->GreetingBefore(), "g");
+  EXPECT_EQ(vocabulary.Shop(0)->Buy, "");
+  EXPECT_EQ(vocabulary.Shop(2)->Sold, "z");
+  EXPECT_EQ(vocabulary.Inn(1)->GreetingBefore, "g");
   EXPECT_EQ(vocabulary.Text(40), "");  // no text lives there
   EXPECT_EQ(vocabulary.Shop(3), nullptr);
   EXPECT_EQ(vocabulary.Inn(-1), nullptr);
@@ -116,7 +116,7 @@ TEST(DataBase, FixtureLoadsAndUnchangedFileIsNotReset) {
   EXPECT_EQ(db.System.Music[0].Name, "Opening");
   EXPECT_EQ(db.System.BattleTestParty.Items(0)->Equipment(4), 7);
   EXPECT_EQ(db.System.BattleTestParty.Items(0)->Equipment(5), 0);
-  EXPECT_EQ(db.Vocabulary.Shop(0)->Greeting(), "\x82\xa2\x82\xe7\x82\xc1\x82\xb5\x82\xe1\x82\xa2");
+  EXPECT_EQ(db.Vocabulary.Shop(0)->Greeting, "\x82\xa2\x82\xe7\x82\xc1\x82\xb5\x82\xe1\x82\xa2");
   EXPECT_EQ(db.Switch.Count(), 3);
   EXPECT_EQ(db.ChipSet.Lookup(1).TerrainOf(1000), 2);
 }

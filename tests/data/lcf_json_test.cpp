@@ -44,8 +44,8 @@ TEST(LcfJson, PackOfDumpGivesTheSameBytes) {
 TEST(LcfJson, DumpShowsIdsNamesScriptsAndRoutes) {
   std::string json = DumpLcf(datatest::PackFixture("small_map.json"));
   for (const char* expected : {"\"2:width\": 4", "\"1:name\": \"案内人\"",
-                               "{\"code\": 10110, \"indent\": 0, \"text\": \"ようこそ！\", \"operands\": [0]}",
-                               "{\"code\": 32, \"switch\": 5}", "[5000, 5001, 5002, 5003]", "\"id\": 2"})
+                               "{\"code\": 10110, \"indent\": 0, \"text\": \"ようこそ！\", \"params\": [0]}",
+                               "{\"code\": 32, \"switch_id\": 5}", "[5000, 5001, 5002, 5003]", "\"id\": 2"})
     EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
 }
 
@@ -63,7 +63,7 @@ TEST(LcfJson, UnknownChunksAndOddPayloadsAreKept) {
   // A script block that does not decode stays raw, and comes back as it was.
   auto page = Bytes({10, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't', 81, 11, 1, 1, 5, 6, 1, 1, 52, 1, 0x81, 0, 0, 0});
   std::string pageJson = DumpLcf(page);
-  EXPECT_NE(pageJson.find("\"52:script\": {\"raw\": \"81\"}"), std::string::npos) << pageJson;
+  EXPECT_NE(pageJson.find("\"52:script_bytes\": {\"raw\": \"81\"}"), std::string::npos) << pageJson;
   EXPECT_EQ(PackLcf(pageJson), page) << pageJson;
 }
 
@@ -76,7 +76,7 @@ TEST(LcfJson, TextsThatDoNotConvertAreEscaped) {
 
 TEST(LcfJson, CountsAreDerivedFromTheirBlocks) {
   // Party block of three members, count left out: written as 3 before the block.
-  auto packed = PackLcf(R"({"format": "LcfDataBase", "system": {"party": [4, 5, 6]}})");
+  auto packed = PackLcf(R"({"format": "LcfDataBase", "system": {"party_block": [4, 5, 6]}})");
   data::TLcfDataBase db;
   db.LoadFromBytes(packed.data(), packed.size());
   EXPECT_EQ(db.System.PartySize(), 3);
@@ -85,7 +85,7 @@ TEST(LcfJson, CountsAreDerivedFromTheirBlocks) {
   // A file whose block has no count at all keeps it that way (null in the JSON).
   auto bytes = Bytes({11, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e', 22, 7, 22, 4, 1, 0, 2, 0, 0});
   std::string json = DumpLcf(bytes);
-  EXPECT_NE(json.find("\"21:party_size\": null"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"21:party_count\": null"), std::string::npos) << json;
   EXPECT_EQ(PackLcf(json), bytes);
 }
 
@@ -94,9 +94,9 @@ TEST(LcfJson, AuthoringMistakesAreNamed) {
       {R"({"format": "LcfMapUnit", "widht": 3})", "widht"},
       {R"({"format": "LcfMapUnit", "2:height": 3})", "chunk 2 is not called \"height\""},
       {R"({"format": "LcfMapUnit", "77": 3})", "77"},
-      {R"({"format": "LcfMapUnit", "events": [{"id": 1, "pages": [{"script": [{"text": "x"}]}]}]})", "no code"},
-      {R"({"format": "LcfMapUnit", "chipset": "one"})", "chipset"},
-      {R"({"format": "LcfMapUnit", "scroll_type": 300})", "scroll_type"},
+      {R"({"format": "LcfMapUnit", "events": [{"id": 1, "pages": [{"script_bytes": [{"text": "x"}]}]}]})", "no code"},
+      {R"({"format": "LcfMapUnit", "chip_set_id": "one"})", "chip_set_id"},
+      {R"({"format": "LcfMapUnit", "wrap": 300})", "wrap"},
       {R"({"format": "LcfNothing"})", "LcfNothing"},
       {R"({"format": "LcfMapTree", "nodes": []})", "nodes"},
       {R"({"format": "LcfMapUnit", "width": 3,})", "line 1"},

@@ -80,7 +80,7 @@ TEST(Records, FullFixtureRoundTripsThroughTheObjectsAndTheTool) {
   EXPECT_EQ(db->Animation.Lookup(1).Timings.Lookup(1).Sound.Tempo, 110);
   EXPECT_EQ(db->ChipSet.Lookup(1).UpperFlags(10005), 0);
   EXPECT_EQ(db->CommonEvent.CommonEventByIndex(0).Trigger, 4);
-  EXPECT_EQ(db->Vocabulary.Shop(1)->Sold(), db->Vocabulary.Text(64));
+  EXPECT_EQ(db->Vocabulary.Shop(1)->Sold, db->Vocabulary.Text(64));
 }
 
 TEST(Records, StateOneLosesTwoMessagesWhenLoaded) {
@@ -108,7 +108,7 @@ TEST(Records, DefaultsAfterClear) {
       {"animation", [&] { auto& a = db.Animation.Lookup(1); return a.Frames.Count() == 20 && a.Position == 2 && a.Timings.Count() == 0; }},
       {"animation parts", [] { data::TLcfAnimationTimingItem t(1); data::TLcfAnimationCellItem c(1); return t.Strength == 31 && t.Sound.IsOff() && c.Visible == 1 && c.Zoom == 100 && c.Transparency == 0; }},
       {"common event", [&] { auto& e = db.CommonEvent.Lookup(1); return e.Trigger == 5 && e.SwitchID == 1 && e.Script().Count() == 1 && e.Script().Lines(0).Code == 0; }},
-      {"vocabulary and system", [&] { return db.Vocabulary.Text(1).empty() && db.System.PartyMember(0) == 1 && db.System.Unused81 == 1; }},
+      {"vocabulary and system", [&] { return db.Vocabulary.Text(1).empty() && db.System.PartyMember(0) == 1 && db.System.Unused1 == 1; }},
   };
   for (const auto& [what, check] : cases) EXPECT_TRUE(check()) << what;
 }

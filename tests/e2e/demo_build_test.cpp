@@ -94,7 +94,7 @@ TEST_F(DemoGame, VocabularyIsJapaneseInShiftJis) {
   EXPECT_EQ(Utf8(words.Text(115)), "つづきから");
   EXPECT_EQ(Utf8(words.Text(117)), "おわる");
   EXPECT_FALSE(words.Text(1).empty());
-  EXPECT_FALSE(words.Shop(0)->Greeting().empty());
+  EXPECT_FALSE(words.Shop(0)->Greeting.empty());
 }
 
 TEST_F(DemoGame, EveryMapLoadsWithValidTilesAndExistingGraphics) {

@@ -41,6 +41,24 @@ void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> sh
 /// decoder; what matters here is that the frame was taken and differs.
 std::string Shot(const DemoRun& run, int frame) { return testsupport::ReadFile(run.shot(frame)); }
 
+TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
+  // New game at frame 100; the clock then counts about 2,700 frames, into the night.
+  DemoRun run;
+  Play(run, "100 tap Decision\n", 2900, {}, "TestPlay");
+  ASSERT_EQ(run.code, 0);
+  TLcfgSaveData saved;
+  saved.LoadFromFile(run.state().string());
+  EXPECT_EQ(saved.System.Scene, SceneField);
+  EXPECT_EQ(saved.System.Switch(2), 1) << "the opening ran";
+  EXPECT_EQ(saved.System.Switch(1), 0) << "nobody talked to the elder";
+  EXPECT_EQ(saved.System.Switch(3), 0) << "the flower's gold is still there";
+  const int clock = saved.System.Variable(1);
+  EXPECT_GE(clock, 2400);
+  EXPECT_LT(clock, 2900) << "the clock ticks once a frame, from the opening on";
+  EXPECT_EQ(saved.System.Switch(4), 1) << "night follows the clock";
+  EXPECT_EQ(saved.PartyInfo.Gold(), 0);
+}
+
 TEST(DemoPlay, LogosTitleAndNewGameReachTheStartPosition) {
   // Logos take about 430 frames; the title then waits for new game.
   DemoRun run;

@@ -66,6 +66,9 @@ TEST(Foreground, APendingEventRunsAboveTheAutorunCommonEventAndLaterMarksWait) {
   EXPECT_EQ(w.var(1), 12);
   EXPECT_EQ(w.var(2), 1);
   EXPECT_FALSE(w.scriptEvent(3).pending);
+  // Event 2 ended above the common event's frame and is released all the same.
+  EXPECT_EQ(w.scriptEvent(2).ended, 1);
+  EXPECT_EQ(w.scriptEvent(2).Locked, 0);
 }
 
 TEST(Foreground, AnErasedEventsStartIsDroppedWithItsMark) {

@@ -64,6 +64,7 @@ class TScriptEvent : public TLcfgMapEvent {
     if (!Active || pending || !HasPage()) return false;
     pending = true;
     key = byKey;
+    Locked = 1;
     return true;
   }
   bool StartPending() const override { return pending; }
@@ -71,7 +72,10 @@ class TScriptEvent : public TLcfgMapEvent {
   bool StartedByKey() const override { return key; }
   int ActivePageId() const override { return PageFile() ? page : 0; }
   const data::TLcfEventScriptList* PageScript() const override { return PageFile() ? &PageFile()->Script() : nullptr; }
-  void ScriptEnded() override { ++ended; }
+  void ScriptEnded() override {
+    ++ended;
+    Locked = 0;
+  }
   void RefreshPage() override { ++refreshes; }
 
   const data::TLcfEventPageItem* PageFile() const {

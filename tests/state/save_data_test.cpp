@@ -129,7 +129,7 @@ TEST(SaveData, RoundTripOfAStateWithEveryFieldSet) {
   // The JSON dump names the fields and packs back to the same bytes.
   state::RegisterSaveFileKind();
   std::string json = data::DumpLcf(file);
-  for (const char* field : {":gold\"", ":switches\"", ":leader_name\"", ":party_info\"", ":airship_music_override\""})
+  for (const char* field : {":gold\"", ":switches\"", ":leader_name\"", ":party_info\"", ":system_music_override_7\""})
     EXPECT_NE(json.find(field), std::string::npos) << field;
   EXPECT_EQ(data::PackLcf(json), file);
   state::State().SaveData = w.save.get();
@@ -368,7 +368,7 @@ TEST(SaveData, NewGameNeedsAStartPosition) {
   data::TLcfMapTree tree;
   data::DataGlobals().MapTree = &tree;
   EXPECT_THROW(w.save->NewGame(), std::runtime_error);
-  tree.StartPosition().Places[0] = {3, 4, 5};
+  tree.StartPosition().PartyStart = {3, 4, 5};
   w.system().SetSwitch(1, 1);
   w.save->NewGame();
   EXPECT_EQ(w.links.teleports, (std::vector<std::vector<int>>{{3, 4, 5}}));
@@ -392,7 +392,7 @@ TEST(SaveData, AnInstalledObjectTakesItsChunk) {
   StateWorld w;
   struct TCounter : data::TCatalogBaseItem {
     void GetVarData(int id, data::TCatalogVarData& v, bool) override {
-      if (id == 1) v.DefineInteger(&Value, 0, "value");
+      if (id == 1) v.DefineInteger(LCF_FIELD(Value), 0, "value");
     }
     void Clear() override { Value = 0; }
     int32_t Value = 0;

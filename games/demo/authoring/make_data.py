@@ -17,26 +17,67 @@ from pixart import hash01  # noqa: E402
 
 FIELD, VILLAGE = 1, 2
 
+# Switches and variables of the story.
+TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT = 1, 2, 3, 4
+CLOCK = 1
+DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
+
 # ---------------------------------------------------------------- events
 
 
 def say(*lines):
-    script = [{"code": 10110, "text": lines[0], "operands": [0]}]
+    script = [{"code": 10110, "text": lines[0], "params": [0]}]
     for line in lines[1:]:
-        script.append({"code": 20110, "text": line, "operands": [0]})
+        script.append({"code": 20110, "text": line, "params": [0]})
     return script
 
 
 def person(eid, name, sheet, index, x, y, lines, move=0, direction=2):
-    page = {"id": 1, "character_name": sheet, "character_index": index, "character_direction": direction,
+    page = {"id": 1, "sprite_name": sheet, "sprite_index": index, "direction": direction,
             "move_type": move, "move_frequency": 2, "trigger": 0, "layer": 1, "animation_type": 0,
-            "script": say(*lines) + [{"code": 0}]}
+            "script_bytes": say(*lines) + [{"code": 0}]}
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
+
+
+def line(code, *params, indent=0, text=None):
+    entry = {"code": code}
+    if indent:
+        entry["indent"] = indent
+    if text is not None:
+        entry["text"] = text
+    if params:
+        entry["params"] = list(params)
+    return entry
+
+
+def switch_on(switch, on=True):
+    return line(10210, 0, switch, switch, 0 if on else 1)
+
+
+def page(pid, script, switch=None, **fields):
+    """A page; with `switch`, it holds only while that switch is on."""
+    p = {"id": pid, "layer": 1, "move_frequency": 2, "script_bytes": script + [{"code": 0}]}
+    if switch:
+        p["condition"] = {"flags": 1, "switch_a": switch}
+    p.update(fields)
+    return p
+
+
+def talker(eid, name, sheet, index, x, y, pages):
+    """A villager whose later pages hold once a switch is on."""
+    out = []
+    for pid, (lines, switch, extra) in enumerate(pages, start=1):
+        out.append(page(pid, lines, switch, sprite_name=sheet, sprite_index=index, trigger=0, **extra))
+    return {"id": eid, "name": name, "x": x, "y": y, "pages": out}
+
+
+def route(*codes, repeat=1):
+    return {"command_block": [{"code": c} for c in codes], "repeat": repeat}
 
 
 def doorway(eid, name, x, y, to_map, tx, ty, facing):
     page = {"id": 1, "trigger": 1, "layer": 0,
-            "script": [{"code": 10810, "operands": [to_map, tx, ty, facing]}, {"code": 0}]}
+            "script_bytes": [{"code": 10810, "params": [to_map, tx, ty, facing]}, {"code": 0}]}
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
 
 
@@ -94,16 +135,41 @@ def village():
         for x, y in spots:
             m.put(x, y, ch)
     events = [
-        person(1, "長老", "People", 0, 24, 20, ["わしはこの村の長老じゃ。", "ゆっくりしていきなされ。"]),
+        # The elder's first talk sets a switch; from then on he and the gate keeper say more.
+        talker(1, "長老", "People", 0, 24, 20, [
+            (say("わしはこの村の長老じゃ。", "ゆっくりしていきなされ。") + [switch_on(TALKED_TO_ELDER)], None, {}),
+            (say("門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"), TALKED_TO_ELDER, {}),
+        ]),
         person(2, "宿屋の娘", "People", 1, 6, 8, ["ようこそ、旅の宿『つむぎ亭』へ！"]),
         person(3, "少年", "People", 2, 14, 18, ["南の門を出ると、広い野原があるんだ！"], move=1),
         person(4, "少女", "People", 3, 19, 14, ["噴水の水はね、湖から引いているのよ。"], move=1),
         person(5, "農夫", "People", 4, 6, 21, ["今年のカブはよく育ったなあ。"], move=1),
         person(6, "おばあさん", "People", 5, 9, 11, ["森の奥には古い言い伝えがあるんだよ。"]),
-        person(7, "門番", "People", 6, 13, 21, ["外は魔物が出るかもしれん。気をつけてな。"], direction=1),
+        talker(7, "門番", "People", 6, 13, 21, [
+            (say("外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None, {"direction": 1}),
+            (say("長老さまから聞いたよ。", "気をつけて行ってきな！"), TALKED_TO_ELDER, {"direction": 2}),
+        ]),
         person(8, "商人", "People", 7, 17, 8, ["いらっしゃい！……と言いたいが、", "品物はまだ届いていないんだ。"]),
         doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
         doorway(10, "村の出口", 16, 23, FIELD, 24, 21, 2),
+        # A walker who keeps to her own round along the plaza's west edge.
+        {"id": 11, "name": "散歩する人", "x": 12, "y": 10, "pages": [
+            page(1, say("毎日この道を歩くのが日課なの。"), sprite_name="Hero", sprite_index=3, trigger=0,
+                 move_type=6, move_frequency=3,
+                 route=route(2, 2, 2, 2, 13, 23, 0, 0, 0, 0, 15, 23))]},
+        # The opening runs once by itself when the village is first seen.
+        {"id": 12, "name": "はじまり", "x": 15, "y": 2, "pages": [
+            page(1, say("ここは山あいの小さな村、つむぎの村。") + [switch_on(OPENING_SEEN)], trigger=3, layer=0),
+            page(2, [], OPENING_SEEN, trigger=0, layer=0)]},
+        # Something glitters among the flowers: decide on the spot for a little gold, once.
+        {"id": 13, "name": "花の中の宝", "x": 8, "y": 9, "pages": [
+            page(1, say("花の間で何かが光っている……", "50Gを拾った！") +
+                 [line(10310, 0, 0, 50), switch_on(FLOWER_TREASURE)], trigger=0, layer=0),
+            page(2, [], FLOWER_TREASURE, trigger=0, layer=0)]},
+        # The night watchman walks the plaza only while the day clock says it is night.
+        {"id": 14, "name": "夜回り", "x": 18, "y": 13, "pages": [
+            page(1, say("夜は冷えるねえ。火の用心！"), NIGHT, sprite_name="People", sprite_index=2, trigger=0,
+                 move_type=1)]},
     ]
     return m, events
 
@@ -190,55 +256,71 @@ def field():
 
 
 def map_json(grid, events, chipset_id=1):
-    return {"format": "LcfMapUnit", "chipset": chipset_id, "width": grid.w, "height": grid.h,
+    return {"format": "LcfMapUnit", "chip_set_id": chipset_id, "width": grid.w, "height": grid.h,
             "lower_layer": grid.lower(), "upper_layer": grid.upper(), "events": events}
 
 
 # ---------------------------------------------------------------- database
 
 VOCABULARY = {
-    "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_success": "うまく逃げきった！",
-    "escape_failure": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
-    "exp_received": "の経験値を得た。", "gold_received_a": "", "gold_received_b": "を手に入れた。",
-    "item_received": "を拾った。", "attacking": "の攻撃！", "enemy_critical": "会心の一撃！",
-    "actor_critical": "痛恨の一撃！", "defending": "は身を守っている。", "observing": "は様子を見ている。",
-    "focus": "は力をためている。", "autodestruction": "は自爆した！", "enemy_escape": "は逃げ出した。",
-    "enemy_transform": "は姿を変えた！", "enemy_damaged": "のダメージを与えた！", "enemy_undamaged": "にダメージを与えられない！",
+    "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_succeeded": "うまく逃げきった！",
+    "escape_failed": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
+    "exp_gained": "の経験値を得た。", "gold_gained_before": "", "gold_gained_after": "を手に入れた。",
+    "item_found": "を拾った。", "attacks": "の攻撃！", "enemy_critical": "会心の一撃！",
+    "actor_critical": "痛恨の一撃！", "defends": "は身を守っている。", "watches": "は様子を見ている。",
+    "gathers_strength": "は力をためている。", "self_destructs": "は自爆した！", "enemy_escapes": "は逃げ出した。",
+    "enemy_transforms": "は姿を変えた！", "enemy_damaged": "のダメージを与えた！", "enemy_undamaged": "にダメージを与えられない！",
     "actor_damaged": "のダメージを受けた！", "actor_undamaged": "はダメージを受けない！",
-    "skill_failure_a": "には効かなかった。", "skill_failure_b": "には効かなかった。", "skill_failure_c": "には効かなかった。",
-    "dodge": "はひらりとかわした！", "use_item": "を使った。", "hp_recovery": "回復した。",
-    "parameter_increase": "上がった。", "parameter_decrease": "下がった。", "enemy_hp_absorbed": "を奪われた！",
-    "actor_hp_absorbed": "を奪った！", "resistance_increase": "の耐性が上がった。", "resistance_decrease": "の耐性が下がった。",
+    "skill_failure_0": "には効かなかった。", "skill_failure_1": "には効かなかった。", "skill_failure_2": "には効かなかった。",
+    "skill_failure_3": "はひらりとかわした！", "item_used": "を使った。", "recovered": "回復した。",
+    "parameter_raised": "上がった。", "parameter_lowered": "下がった。", "absorbed_from_enemy": "を奪われた！",
+    "absorbed_from_actor": "を奪った！", "resistance_raised": "の耐性が上がった。", "resistance_lowered": "の耐性が下がった。",
     "level_up": "に上がった！", "skill_learned": "を覚えた！",
-    "possessed_items": "持ち物", "equipped_items": "装備中", "gold": "G",
-    "battle_fight": "戦う", "battle_auto": "おまかせ", "battle_escape": "逃げる",
-    "command_attack": "攻撃", "command_defend": "防御", "command_item": "道具", "command_skill": "特技",
-    "menu_equipment": "装備", "menu_save": "記録", "menu_quit": "やめる",
-    "new_game": "はじめから", "load_game": "つづきから", "exit_game": "おわる",
-    "level": "レベル", "health_points": "ＨＰ", "spirit_points": "ＳＰ", "normal_status": "正常",
-    "exp_short": "Ｅ", "lvl_short": "Ｌ", "hp_short": "Ｈ", "sp_short": "Ｓ", "sp_cost": "消費ＳＰ",
-    "attack": "攻撃力", "defense": "防御力", "spirit": "精神力", "agility": "すばやさ",
-    "weapon": "武器", "shield": "盾", "armor": "鎧", "helmet": "兜", "accessory": "装飾品",
-    "save_game_message": "どこに記録しますか？", "load_game_message": "どの記録から始めますか？", "file": "記録",
-    "exit_game_message": "ゲームを終了しますか？", "yes": "はい", "no": "いいえ",
+    "number_possessed": "持ち物", "number_equipped": "装備中", "currency": "G",
+    "fight_command": "戦う", "auto_command": "おまかせ", "escape_command": "逃げる",
+    "attack_command": "攻撃", "defend_command": "防御", "item_command": "道具", "skill_command": "特技",
+    "equipment_command": "装備", "save_command": "記録", "end_game_command": "やめる",
+    "new_game_command": "はじめから", "continue_command": "つづきから", "shut_down_command": "おわる",
+    "level": "レベル", "hp": "ＨＰ", "sp": "ＳＰ", "no_state": "正常",
+    "exp_short": "Ｅ", "level_short": "Ｌ", "hp_short": "Ｈ", "sp_short": "Ｓ", "sp_cost": "消費ＳＰ",
+    "attack": "攻撃力", "defence": "防御力", "spirit": "精神力", "agility": "すばやさ",
+    "weapon": "武器", "shield": "盾", "armour": "鎧", "helmet": "兜", "accessory": "装飾品",
+    "save_help": "どこに記録しますか？", "load_help": "どの記録から始めますか？", "slot_label": "記録",
+    "end_game_question": "ゲームを終了しますか？", "yes": "はい", "no": "いいえ",
 }
-for i, base in enumerate(("shop0", "shop1", "shop2")):
+for i, base in enumerate(("shops_1", "shops_2", "shops_3")):
     VOCABULARY.update({
         base + "_greeting": ("いらっしゃいませ！", "武器と防具の店へようこそ。", "よろず屋へようこそ。")[i],
-        base + "_regreeting": "ほかにご用はありますか？", base + "_buy": "買う", base + "_sell": "売る",
-        base + "_leave": "やめる", base + "_buy_select": "何をお求めですか？", base + "_buy_number": "いくつお求めですか？",
-        base + "_purchased": "毎度ありがとうございます！", base + "_sell_select": "何をお売りになりますか？",
-        base + "_sell_number": "いくつお売りになりますか？", base + "_sold": "たしかに買い取りました。",
+        base + "_greeting_again": "ほかにご用はありますか？", base + "_buy": "買う", base + "_sell": "売る",
+        base + "_leave": "やめる", base + "_buy_which": "何をお求めですか？", base + "_buy_how_many": "いくつお求めですか？",
+        base + "_bought": "毎度ありがとうございます！", base + "_sell_which": "何をお売りになりますか？",
+        base + "_sell_how_many": "いくつお売りになりますか？", base + "_sold": "たしかに買い取りました。",
     })
-for base in ("inn0", "inn1"):
+for base in ("inns_1", "inns_2"):
     VOCABULARY.update({
-        base + "_greeting_1": "一晩", base + "_greeting_2": "でございます。",
-        base + "_greeting_3": "お泊まりになりますか？", base + "_stay": "泊まる", base + "_cancel": "泊まらない",
+        base + "_greeting_before": "一晩", base + "_greeting_after": "でございます。",
+        base + "_question": "お泊まりになりますか？", base + "_stay": "泊まる", base + "_cancel": "泊まらない",
     })
 
 
 def sound(name, volume=100):
     return {"name": name, "volume": volume}
+
+
+def day_clock():
+    """A parallel common event: the clock runs a frame at a time and the night switch follows it."""
+    return [
+        line(10220, 0, CLOCK, CLOCK, 1, 0, 1),                # clock += 1
+        line(10220, 0, CLOCK, CLOCK, 5, 0, DAY_LENGTH),       # clock %= day length
+        line(12010, 1, CLOCK, 0, NIGHT_FROM, 1),              # if clock >= night start
+        line(10210, 0, NIGHT, NIGHT, 0, indent=1),            #   night on
+        line(10, indent=1),
+        line(22010, indent=0),                                # else
+        line(10210, 0, NIGHT, NIGHT, 1, indent=1),            #   night off
+        line(10, indent=1),
+        line(10, indent=0),
+        {"code": 0},
+    ]
 
 
 def database():
@@ -261,26 +343,29 @@ def database():
         upper_pass[k] = passable
     return {
         "format": "LcfDataBase",
-        "actors": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "character_name": "Hero", "character_index": 0,
-                    "initial_level": 1, "final_level": 50}],
-        "terrains": [
-            {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "bush_depth": 1},
+        "player": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "sprite_name": "Hero", "sprite_index": 0,
+                    "initial_level": 1, "max_level": 50}],
+        "ground": [
+            {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "depth": 1},
             {"id": 3, "name": "森"}, {"id": 4, "name": "砂浜"}, {"id": 5, "name": "浅瀬"},
             {"id": 6, "name": "深い水"}, {"id": 7, "name": "石畳"}, {"id": 8, "name": "床"},
         ],
-        "chipsets": [{"id": 1, "name": "村と野原", "chipset_name": "Village", "terrain_data": lower_terrain,
-                      "passable_data_lower": lower_pass, "passable_data_upper": upper_pass,
-                      "animation_type": 0, "animation_speed": 0}],
+        "chip_set": [{"id": 1, "name": "村と野原", "picture_name": "Village", "terrain": lower_terrain,
+                      "lower": lower_pass, "upper": upper_pass,
+                      "water_frames_3": 0, "fast_animation": 0}],
         "vocabulary": VOCABULARY,
         "system": {
-            "title_name": "Title", "gameover_name": "GameOver", "system_name": "System", "party": [1],
-            "title_music": {"name": "Title", "volume": 90},
-            "gameover_music": {"name": "(OFF)"},
-            "cursor_se": sound("Cursor", 80), "decision_se": sound("Decision", 80),
-            "cancel_se": sound("Cancel", 80), "buzzer_se": sound("Buzzer", 80),
+            "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [1],
+            "music_1": {"name": "Title", "volume": 90},
+            "music_8": {"name": "(OFF)"},
+            "sound_1": sound("Cursor", 80), "sound_2": sound("Decision", 80),
+            "sound_3": sound("Cancel", 80), "sound_4": sound("Buzzer", 80),
         },
-        "switches": [{"id": 1, "name": "長老と話した"}],
-        "variables": [{"id": 1, "name": "歩いた数"}],
+        "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
+                   {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"}],
+        "variable": [{"id": CLOCK, "name": "時の流れ"}],
+        "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
+                          "script_bytes": day_clock()}],
     }
 
 
@@ -289,13 +374,13 @@ def maptree():
         "format": "LcfMapTree",
         "maps": [
             {"id": 0, "name": "ストーリールーム デモ"},
-            {"id": FIELD, "name": "はじまりの野原", "parent": 0, "type": 1, "music_type": 2,
-             "music": {"name": "Field", "volume": 90}, "teleport": 1, "escape": 1, "save": 1},
-            {"id": VILLAGE, "name": "つむぎの村", "parent": FIELD, "type": 1, "music_type": 2,
+            {"id": FIELD, "name": "はじまりの野原", "parent_id": 0, "kind": 1, "music_setting": 2,
+             "music": {"name": "Field", "volume": 90}, "teleport_setting": 1, "escape_setting": 1, "save_setting": 1},
+            {"id": VILLAGE, "name": "つむぎの村", "parent_id": FIELD, "kind": 1, "music_setting": 2,
              "music": {"name": "Village", "volume": 90}},
         ],
         "order": [0, FIELD, VILLAGE],
-        "start": {"party_map": VILLAGE, "party_x": 15, "party_y": 15},
+        "start": {"party_start_map_id": VILLAGE, "party_start_x": 15, "party_start_y": 15},
     }
 
 

@@ -51,10 +51,10 @@ def render(doc, ch, chars=None):
     if chars:
         for ev in doc["events"]:
             p = ev["pages"][0]
-            if p.get("character_name"):
-                sheet = chars[p["character_name"]]
-                i = p["character_index"]
-                d = p.get("character_direction", 2)
+            if p.get("sprite_name"):
+                sheet = chars[p["sprite_name"]]
+                i = p["sprite_index"]
+                d = p.get("direction", 2)
                 out.blit(sheet.copy_region((i % 4) * 72 + 24, (i // 4) * 128 + 32 * d, 24, 32), 16 * ev["x"] - 4, 16 * ev["y"] - 16)
     for y in range(h):
         for x in range(w):
