@@ -40,7 +40,7 @@ void WriteMessageGame(const fs::path& folder) {
   auto& item = tree.Obtain(1);
   item.ParentID = 0;
   item.EncounterSteps = 0;
-  tree.StartPosition().Places[0] = {1, 5, 5};
+  tree.StartPosition().PartyStart = {1, 5, 5};
   Write(folder / "StoryRun.lmt", tree);
 
   data::TLcfMap map;

@@ -25,10 +25,15 @@ DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third
 # ---------------------------------------------------------------- events
 
 
+def game_text(text):
+    """A message text as lcftool reads it: the control codes' backslash is written doubled."""
+    return text.replace("\\", "\\\\")
+
+
 def say(*lines):
-    script = [{"code": 10110, "text": lines[0], "params": [0]}]
+    script = [{"code": 10110, "text": game_text(lines[0]), "params": [0]}]
     for line in lines[1:]:
-        script.append({"code": 20110, "text": line, "params": [0]})
+        script.append({"code": 20110, "text": game_text(line), "params": [0]})
     return script
 
 
@@ -96,7 +101,7 @@ def choices(cancel, cases):
     """Show choices; `cases` are (case number, text, body); case 4 is the separate cancel case."""
     script = [line(10140, cancel)]
     for number, text, body in cases:
-        script.append(line(20140, number, text=text))
+        script.append(line(20140, number, text=game_text(text)))
         script += block(body, 1)
     return script + [line(10)]
 
