@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Loads([&] { save.LoadFromBytes(once.data(), once.size()); })) std::abort();
     if (save.EncodeFile() != once) std::abort();
   }
-  datafuzz::CheckJsonRoundTrip(data, size);
+  // The dump reads the save as well, and the members' faces come from the
+  // actors just loaded: a face the game folder lacks fails the same way.
+  Loads([&] { datafuzz::CheckJsonRoundTrip(data, size); });
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "script/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "windows/message_pool.h"
 #include "windows/message_window.h"
 
 namespace scenes {
@@ -39,6 +40,10 @@ bool TGameLinks::PartyFlying() const {
 
 bool TGameLinks::ForegroundScriptRunning() const { return script::Foreground().IsRunning(); }
 
+void TGameLinks::AddMessageLine(const std::string& line) {
+  if (windows::TLcfMessagePool* pool = windows::WindowGlobals().MessagePool) pool->Add(line);
+}
+
 bool TGameLinks::MessageWindowOpen() const {
   const windows::TLcfMessageWindow* window = windows::WindowGlobals().MessageWindow;
   return window && window->IsOpen();
@@ -59,6 +64,10 @@ void TGameLinks::MapLoaded() {
 
 void TGameLinks::StartBattle(const state::TEncounterBattle& battle) {
   if (TLcfFieldScene* field = Scenes().Field) field->StartBattle(battle);
+}
+
+void TGameLinks::CheckGameOver() {
+  if (TLcfFieldScene* field = Scenes().Field) field->CheckGameOver();
 }
 
 void TGameLinks::ChipSetChanged(int) {

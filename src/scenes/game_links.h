@@ -19,6 +19,8 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void PartyLeaderChanged() override;
   void RefreshMapEvents() override;
   bool PartyFlying() const override;
+  /// Level-up lines go to the message pool.
+  void AddMessageLine(const std::string& line) override;
   void RebindAfterLoad() override;
 
   // The field.
@@ -32,6 +34,7 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void PanoramaReposition() override;
   void PanoramaChanged() override;
   void StartBattle(const state::TEncounterBattle& battle) override;
+  void CheckGameOver() override;
 
  private:
   gamegfx::TLcfSystemGraphic& systemGraphic_;

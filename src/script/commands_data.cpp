@@ -8,6 +8,7 @@
 #include "script/dispatcher.h"
 #include "script/globals.h"
 #include "script/scripter.h"
+#include "state/actor.h"
 #include "state/party.h"
 #include "state/party_info.h"
 #include "state/save_data.h"
@@ -122,35 +123,6 @@ int64_t CharacterValue(TLcfgBaseScripter& scripter, const TLcfgScriptData& frame
   }
 }
 
-/// The actor's values the game state answers now; the others read 0 until
-/// actors have their own state.
-int64_t ActorValue(int actor, int what) {
-  const state::TStateLinks& links = state::Links();
-  if (!links.ActorExists(actor)) return 0;
-  switch (what) {
-    case 0:
-      return links.ActorLevel(actor);
-    case 2:
-      return links.ActorHp(actor);
-    case 3:
-      return links.ActorSp(actor);
-    case 4:
-      return links.ActorMaxHp(actor);
-    case 5:
-      return links.ActorMaxSp(actor);
-    case 9:
-      return links.ActorAgility(actor);
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-      return links.ActorEquipment(actor, what - 10);
-    default:
-      return 0;
-  }
-}
-
 int64_t PartyValue(int what) {
   const TLcfgPartyInfo& party = state::PartyInfo();
   switch (what) {
@@ -193,7 +165,7 @@ int64_t Operand(TLcfgBaseScripter& scripter, const TLcfgScriptData& frame, const
       return op6 == 0 ? party.HeldCount(op5) : op6 == 1 ? party.EquippedCount(op5) : 0;
     }
     case 5:
-      return ActorValue(op5, op6);
+      return state::ActorOperand(op5, op6);
     case 6:
       return CharacterValue(scripter, frame, op5, op6);
     case 7:

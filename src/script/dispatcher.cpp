@@ -135,6 +135,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Data);
   InstallMessageCommands(d);
   d.MarkInstalled(TFamily::Messages);
+  InstallActorCommands(d);
+  d.MarkInstalled(TFamily::Actors);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

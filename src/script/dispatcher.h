@@ -92,5 +92,6 @@ const TDispatcher& Dispatcher();
 void InstallFlowCommands(TDispatcher& dispatcher);
 void InstallDataCommands(TDispatcher& dispatcher);
 void InstallMessageCommands(TDispatcher& dispatcher);
+void InstallActorCommands(TDispatcher& dispatcher);
 
 }  // namespace script

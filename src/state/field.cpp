@@ -1,17 +1,34 @@
 #include "state/field.h"
 
+#include <algorithm>
+
 #include "data/database.h"
+#include "state/actor.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/party_info.h"
 #include "state/save_data.h"
 
 namespace state {
 
 TSprite TFieldLinks::ActorSprite(int actorId) const {
+  if (const TLcfgPlayerItem* actor = FindActor(actorId))
+    return {actor->SpriteNameOf(), actor->SpriteIndexOf(), actor->SpriteTransparencyOf()};
   const data::TLcfDataBase* db = data::DataGlobals().DataBase;
   const data::TLcfPlayerItem* actor = db ? db->Player.Find(actorId) : nullptr;
   if (!actor) return {};
   return {actor->SpriteName, actor->SpriteIndex, actor->SpriteTranslucent ? 3 : 0};
+}
+
+void TFieldLinks::MemberStepEffects() {
+  if (!State().SaveData) return;
+  const TLcfgPartyInfo& party = PartyInfo();
+  for (int i = 0; i < party.MemberCount(); ++i)
+    if (TLcfgPlayerItem* actor = FindActor(party.MemberAt(i))) actor->StepEffects(party.StepCount);
+}
+
+void TFieldLinks::SetActorHp(int actorId, int hp) {
+  if (TLcfgPlayerItem* actor = FindActor(actorId)) actor->Hp = std::clamp(hp, 0, actor->MaxHp());
 }
 
 TFieldGlobals& Field() {

@@ -39,7 +39,7 @@ class TFieldLinks {
   virtual ~TFieldLinks() = default;
 
   /// The sprite of an actor on the map (the party shows its first member).
-  /// The default is the database's graphic of the actor.
+  /// The default is the actor's sprite (its override, else the database's).
   virtual TSprite ActorSprite(int actorId) const;
 
   // The interpreter and the message window.
@@ -62,11 +62,11 @@ class TFieldLinks {
   /// The panorama's image changed: reload it and take the position again.
   virtual void PanoramaChanged() {}
 
-  // The party's members.
+  // The party's members; the defaults work on the save data's actors.
   /// Per-step effects of the members (states that hurt on the map).
-  virtual void MemberStepEffects() {}
+  virtual void MemberStepEffects();
   /// A member's hit points change (terrain damage or healing).
-  virtual void SetActorHp(int, int) {}
+  virtual void SetActorHp(int actorId, int hp);
   /// The screen flashes (red, green, blue 0-31, strength, frames).
   virtual void ScreenFlash(int, int, int, int, int) {}
 
@@ -74,6 +74,9 @@ class TFieldLinks {
   /// A random encounter: the field scene sets up and starts the battle
   /// (it sets the scene to the battle).
   virtual void StartBattle(const TEncounterBattle&) {}
+  /// A command changed the party or its members in the field: when every
+  /// member is down, the game is over (the field scene's check).
+  virtual void CheckGameOver() {}
 };
 
 struct TFieldGlobals {

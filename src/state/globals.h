@@ -5,16 +5,20 @@
 // The links are small virtual classes with neutral answers, so the state
 // works on its own (tests, tools) and every other part of the game plugs in
 // its real answer by deriving from them and installing its object here.
+// The questions the game state can answer itself (its actors, the
+// database's items) are answered by the base; tests override them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TLcfgSaveData;
 class TLcfgSystem;
 class TLcfgPartyInfo;
+class TLcfgUnitItem;
 
 namespace state {
 
@@ -47,30 +51,43 @@ class TStateLinks {
  public:
   virtual ~TStateLinks() = default;
 
-  // Actors (their states in the game).
-  virtual bool ActorExists(int actorId) const { return actorId >= 1 && actorId <= 0xFFFF; }
-  virtual std::string ActorName(int) const { return {}; }
-  virtual int ActorLevel(int) const { return 1; }
-  virtual int ActorHp(int) const { return 0; }
-  virtual int ActorMaxHp(int) const { return 0; }
-  virtual int ActorSp(int) const { return 0; }
-  virtual int ActorMaxSp(int) const { return 0; }
-  virtual int ActorAgility(int) const { return 1; }
+  // Actors (their states in the game). With save data, the base answers
+  // from its actors (state/actor.h); without, neutral answers.
+  virtual bool ActorExists(int actorId) const;
+  virtual std::string ActorName(int actorId) const;
+  virtual int ActorLevel(int actorId) const;
+  virtual int ActorExp(int actorId) const;
+  virtual int ActorHp(int actorId) const;
+  virtual int ActorMaxHp(int actorId) const;
+  virtual int ActorSp(int actorId) const;
+  virtual int ActorMaxSp(int actorId) const;
+  virtual int ActorAttack(int actorId) const;
+  virtual int ActorDefense(int actorId) const;
+  virtual int ActorSpirit(int actorId) const;
+  virtual int ActorAgility(int actorId) const;
   /// Item ID in slot 0-4 (weapon, shield, armour, helmet, accessory), 0 when empty.
-  virtual int ActorEquipment(int, int) const { return 0; }
-  virtual TFace ActorFace(int) const { return {}; }
+  virtual int ActorEquipment(int actorId, int slot) const;
+  virtual TFace ActorFace(int actorId) const;
+  virtual bool ActorHasSkill(int actorId, int skillId) const;
+  /// The state is in force.
+  virtual bool ActorHasState(int actorId, int stateId) const;
   /// Not restricted by a state and not attacking at random.
-  virtual bool ActorChoosesFreely(int) const { return true; }
-  virtual bool ActorIsAutoBattle(int) const { return false; }
+  virtual bool ActorChoosesFreely(int actorId) const;
+  virtual bool ActorIsAutoBattle(int actorId) const;
   /// The actor may use the item (its actor set) and no state stops it from acting.
-  virtual bool ActorMayUseItem(int, int) const { return true; }
+  virtual bool ActorMayUseItem(int actorId, int itemId) const;
   /// Present and with hit points left.
-  virtual bool ActorCanAct(int) const { return true; }
+  virtual bool ActorCanAct(int actorId) const;
   /// Every state removed, hit points and skill points to their maximum.
-  virtual void ActorFullRecover(int) {}
+  virtual void ActorFullRecover(int actorId);
 
-  // Items: nullopt for an item the database does not hold.
-  virtual std::optional<TItemUseFacts> ItemFacts(int) const { return std::nullopt; }
+  /// A line for the message pool (level-up announcements); an empty line
+  /// ends the group the message window shows together.
+  virtual void AddMessageLine(const std::string&) {}
+
+  // Items: nullopt for an item the database does not hold. The base
+  // answers from the database.
+  virtual std::optional<TItemUseFacts> ItemFacts(int itemId) const;
 
   // The party on the map and the teleport list.
   virtual int TeleportChoices() const { return 0; }
@@ -134,6 +151,9 @@ struct TStateGlobals {
   TLcfgSaveData* SaveData = nullptr;
   TStateLinks* Links = nullptr;  ///< nullptr: neutral answers
   TStateAudio* Audio = nullptr;  ///< nullptr: the sound module
+  /// The enemies of the battle in troop order (the battle sets them; empty
+  /// outside one).
+  std::vector<TLcfgUnitItem*> Enemies;
   /// Local date and time as a day count since 30 December 1899 (the time of
   /// day as the fraction); empty: the clock of the machine.
   std::function<double()> Now;

@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "shell/globals.h"
+#include "state/actor.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
 
@@ -114,8 +115,11 @@ TLcfgSaveData::TLcfgSaveData() {
   for (int kind = 1; kind <= 3; ++kind)
     InstallRecord(ChunkVehicle1 + kind - 1, std::make_unique<TLcfgShip>(kind, kind));
   InstallRecord(ChunkMap, std::make_unique<TLcfgMap>());
-  for (int chunk : {ChunkPictures, ChunkActors, ChunkTeleport, ChunkCommonEvents})
+  for (int chunk : {ChunkPictures, ChunkTeleport, ChunkCommonEvents})
     InstallList(chunk, std::make_unique<TLcfgPendingList>());
+  // The actors: one per database actor, cleared for a new game.
+  InstallList(ChunkActors, std::make_unique<TLcfgPlayer>(),
+              [](data::TCatalog& list) { static_cast<TLcfgPlayer&>(list).Clear(); });
 }
 
 TLcfgSaveData::~TLcfgSaveData() = default;

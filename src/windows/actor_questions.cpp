@@ -1,33 +1,50 @@
 #include "windows/actor_questions.h"
 
-#include "data/database.h"
+#include "state/actor.h"
 #include "state/globals.h"
 
 namespace windows {
 
-std::string TActorQuestions::ActorName(int actorId) const {
-  // The actor's own name from the game state; until actors keep names of
-  // their own the state answers none, and the database's stands in.
-  std::string name = state::Links().ActorName(actorId);
-  if (!name.empty()) return name;
-  const data::TLcfDataBase* db = data::DataGlobals().DataBase;
-  const data::TLcfPlayerItem* actor = db ? db->Player.Find(actorId) : nullptr;
-  return actor ? actor->Name : std::string();
-}
+std::string TActorQuestions::ActorName(int actorId) const { return state::Links().ActorName(actorId); }
 
 bool TActorQuestions::CanUseItem(int actorId, int itemId) const {
   return state::Links().ActorMayUseItem(actorId, itemId);
 }
 
+int TActorQuestions::SkillCount(int actorId) const {
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  return actor ? actor->SkillCount() : 0;
+}
+
+int TActorQuestions::SkillAt(int actorId, int index) const {
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  return actor ? actor->SkillAt(index) : 0;
+}
+
+bool TActorQuestions::CanUseSkill(int actorId, int skillId) const {
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  return actor && actor->CanUseSkill(skillId);
+}
+
+bool TActorQuestions::HalvesSpCost(int actorId) const {
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  return actor && actor->HalvesSpCost();
+}
+
 TActorStatus TActorQuestions::Status(int actorId) const {
-  const state::TStateLinks& links = state::Links();
   TActorStatus s;
   s.Name = ActorName(actorId);
-  s.Level = links.ActorLevel(actorId);
-  s.Hp = links.ActorHp(actorId);
-  s.MaxHp = links.ActorMaxHp(actorId);
-  s.Sp = links.ActorSp(actorId);
-  s.MaxSp = links.ActorMaxSp(actorId);
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  if (!actor) return s;
+  s.Level = actor->Level;
+  s.Hp = actor->Hp;
+  s.MaxHp = actor->MaxHp();
+  s.Sp = actor->Sp;
+  s.MaxSp = actor->MaxSp();
+  if (actor->TopState() != 0) {
+    s.Condition = actor->StateName();
+    s.ConditionColor = actor->StateColor();
+  }
   return s;
 }
 

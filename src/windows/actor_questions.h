@@ -1,7 +1,6 @@
 // What the windows ask about actors, their items and skills: names, usability,
 // the skill lists and the status line. The answers here come from the game
-// state's links (names, levels, HP and SP, items) and the database, or are
-// neutral (no skills); the game installs fuller answers through
+// state's actors; tests and other callers may install their own through
 // WindowGlobals().Actors.
 #pragma once
 
@@ -26,10 +25,10 @@ class TActorQuestions {
   virtual std::string ActorName(int actorId) const;
   virtual bool CanUseItem(int actorId, int itemId) const;
   /// The skills the actor knows, in its order.
-  virtual int SkillCount(int /*actorId*/) const { return 0; }
-  virtual int SkillAt(int /*actorId*/, int /*index*/) const { return 0; }
-  virtual bool CanUseSkill(int /*actorId*/, int /*skillId*/) const { return false; }
-  virtual bool HalvesSpCost(int /*actorId*/) const { return false; }
+  virtual int SkillCount(int actorId) const;
+  virtual int SkillAt(int actorId, int index) const;
+  virtual bool CanUseSkill(int actorId, int skillId) const;
+  virtual bool HalvesSpCost(int actorId) const;
   virtual TActorStatus Status(int actorId) const;
 };
 
