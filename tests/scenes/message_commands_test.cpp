@@ -322,6 +322,11 @@ TEST(MessageCommands, TheFieldSeesTheWindowThroughItsPartsAndLinks) {
   w.Run({{kMessage, 0, {}, "Clear"}});
   for (int f = 0; f < 8; ++f) parts.UpdateMessageWindow();
   EXPECT_FALSE(parts.MessageWindow().Covers());
+  // Lines the game state announces (level-ups) go to the pool.
+  windows::WindowGlobals().MessagePool = &w.pool;
+  gameLinks.AddMessageLine("Alex is now level 2!");
+  gameLinks.AddMessageLine("");
+  EXPECT_EQ(w.pool.Count(), 2);
 }
 
 }  // namespace
