@@ -70,9 +70,7 @@ void TFormLcfGameMain::FormShow() {
 
   multiInput_ = std::make_unique<TMultiInput>(platform_.input.get());
   Shell().MultiInput = multiInput_.get();
-  lumenDraw_->OnInputEvent = [this] {
-    multiInput_->Sample(!platform_.display || platform_.display->Active());
-  };
+  lumenDraw_->OnInputEvent = [this] { multiInput_->Sample(!platform_.display || platform_.display->Active()); };
 
   // The map tree, an empty map and the database; a missing or damaged file
   // ends the game with its message.
@@ -91,7 +89,6 @@ void TFormLcfGameMain::FormShow() {
   links_ = std::make_unique<scenes::TGameLinks>(*systemGraphic_);
   state::State().Links = links_.get();
   state::Field().Links = links_.get();
-  script::Script().Links = links_.get();
   windows::WindowGlobals().SystemGraphic = systemGraphic_.get();
   windows::WindowGlobals().PlayCursorSound = [] { state::GameSystem().PlaySystemSound(1); };
 
@@ -103,10 +100,17 @@ void TFormLcfGameMain::FormShow() {
   script::InstallScripter(*saveData_);
   script::InstallCommonEvents(*saveData_);
   saveData_->ClearAll();
+  // The message pool and window, and the interpreter's way to them.
+  messagePool_ = std::make_unique<windows::TLcfMessagePool>();
+  messageWindow_ = std::make_unique<windows::TLcfMessageWindow>();
+  windows::WindowGlobals().MessagePool = messagePool_.get();
+  windows::WindowGlobals().MessageWindow = messageWindow_.get();
+  scriptLinks_ = std::make_unique<scenes::TGameScriptLinks>(*messageWindow_, *messagePool_);
+  script::Script().Links = scriptLinks_.get();
 
   for (int n = 0; n < static_cast<int>(scenes_.size()); ++n)
     if (factory_) scenes_[static_cast<size_t>(n)] = factory_(n);
-  scriptParts_ = std::make_unique<scenes::TScriptParts>();
+  scriptParts_ = std::make_unique<scenes::TScriptParts>(messageWindow_.get());
   if (auto* field = dynamic_cast<TLcfFieldScene*>(SceneObject(SceneField))) field->Parts = scriptParts_.get();
 }
 
@@ -148,13 +152,17 @@ void TFormLcfGameMain::ResetGame() {
   draw.Board.SetBrightness(0);
   draw.Present();
   saveData_->ClearAll();
+  messagePool_->Clear();
+  messageWindow_->Hide();
   for (int n : {SceneField, SceneMenu, SceneBattle, SceneShop, SceneName, SceneSaveLoad, SceneTitle, SceneGameOver})
     if (TLcfScene* s = SceneObject(n)) s->Reset();
   // A held reset key must not reset again; then a short black pause.
   while (platform_.input && platform_.input->KeyDown(platform::vk::F12)) draw.WaitFrame();
   for (int k = 0; k < 20; ++k) draw.WaitFrame();
-  if (Shell().BattleTestMode) SetupBattleTest();
-  else state::GameSystem().Scene = SceneTitle;
+  if (Shell().BattleTestMode)
+    SetupBattleTest();
+  else
+    state::GameSystem().Scene = SceneTitle;
 }
 
 void TFormLcfGameMain::SetupBattleTest() {

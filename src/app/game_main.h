@@ -14,10 +14,13 @@
 #include "gamegfx/system_graphic.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/game_links.h"
+#include "scenes/script_links.h"
 #include "scenes/script_parts.h"
 #include "shell/multi_input.h"
 #include "shell/scene.h"
 #include "state/save_data.h"
+#include "windows/message_pool.h"
+#include "windows/message_window.h"
 
 namespace platform {
 struct Platform;
@@ -66,6 +69,9 @@ class TFormLcfGameMain {
   std::unique_ptr<gamegfx::TLcfSystemGraphic> systemGraphic_;
   std::unique_ptr<scenes::TGameLinks> links_;
   std::unique_ptr<TLcfgSaveData> saveData_;
+  std::unique_ptr<windows::TLcfMessagePool> messagePool_;
+  std::unique_ptr<windows::TLcfMessageWindow> messageWindow_;
+  std::unique_ptr<scenes::TGameScriptLinks> scriptLinks_;
   std::unique_ptr<scenes::TScriptParts> scriptParts_;  ///< outlives the scenes that point at it
   std::array<std::unique_ptr<TLcfScene>, 9> scenes_;
   std::string title_ = "Untitled";

@@ -7,6 +7,8 @@
 #include "state/map_runtime.h"
 #include "state/party.h"
 #include "state/teleport.h"
+#include "windows/message_pool.h"
+#include "windows/message_window.h"
 
 namespace scenes {
 
@@ -15,19 +17,6 @@ void TGameLinks::StartTeleport(int map, int x, int y) {
   if (!field) return;
   field->RequestTeleport(map, x, y);
   field->PerformTeleport();
-}
-
-void TGameLinks::RequestTeleport(int map, int x, int y) {
-  if (TLcfFieldScene* field = Scenes().Field) field->RequestTeleport(map, x, y);
-}
-
-void TGameLinks::PerformTeleport() {
-  if (TLcfFieldScene* field = Scenes().Field) field->PerformTeleport();
-}
-
-int TGameLinks::PendingTeleportMap() const {
-  const TLcfFieldScene* field = Scenes().Field;
-  return field && field->TeleportPending ? field->TeleportMap : 0;
 }
 
 int TGameLinks::TeleportChoices() const {
@@ -61,6 +50,15 @@ bool TGameLinks::PartyFlying() const {
 }
 
 bool TGameLinks::ForegroundScriptRunning() const { return script::Foreground().IsRunning(); }
+
+void TGameLinks::AddMessageLine(const std::string& line) {
+  if (windows::TLcfMessagePool* pool = windows::WindowGlobals().MessagePool) pool->Add(line);
+}
+
+bool TGameLinks::MessageWindowOpen() const {
+  const windows::TLcfMessageWindow* window = windows::WindowGlobals().MessageWindow;
+  return window && window->IsOpen();
+}
 
 bool TGameLinks::CommonAutorunReady() const {
   const TLcfgCommonEvent* events = script::CommonEvents();

@@ -1,17 +1,15 @@
 // The game's answers to the game state's questions: the system graphic, the
-// field scene's teleports, the map's graphics and the event scripts; and to
-// the scripts' questions about the field's teleports.
+// field scene's teleports, the map's graphics and the event scripts.
 // Installed by the main form.
 #pragma once
 
 #include "gamegfx/system_graphic.h"
-#include "script/links.h"
 #include "state/field.h"
 #include "state/globals.h"
 
 namespace scenes {
 
-class TGameLinks final : public state::TStateLinks, public state::TFieldLinks, public script::TScriptLinks {
+class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
  public:
   explicit TGameLinks(gamegfx::TLcfSystemGraphic& systemGraphic) : systemGraphic_(systemGraphic) {}
 
@@ -21,12 +19,15 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks, p
   void PartyLeaderChanged() override;
   void RefreshMapEvents() override;
   bool PartyFlying() const override;
+  /// Level-up lines go to the message pool.
+  void AddMessageLine(const std::string& line) override;
   void RebindAfterLoad() override;
   int TeleportChoices() const override;
   bool EscapePointSet() const override;
 
   // The field.
   bool ForegroundScriptRunning() const override;
+  bool MessageWindowOpen() const override;
   bool CommonAutorunReady() const override;
   void SpriteSheetUsed(const std::string& name) override;
   void MapLoaded() override;
@@ -36,11 +37,6 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks, p
   void PanoramaChanged() override;
   void StartBattle(const state::TEncounterBattle& battle) override;
   void CheckGameOver() override;
-
-  // The scripts' teleports.
-  void RequestTeleport(int map, int x, int y) override;
-  void PerformTeleport() override;
-  int PendingTeleportMap() const override;
 
  private:
   gamegfx::TLcfSystemGraphic& systemGraphic_;

@@ -1,20 +1,38 @@
-// The field's parts that run event scripts: the common events and the
-// foreground interpreter. The game installs this object (or one derived
-// from it) as the field scene's parts.
+// The field's parts that run event scripts and show what they say: the
+// common events, the foreground interpreter and the message window. The
+// game installs this object (or one derived from it) as the field scene's
+// parts.
 #pragma once
 
 #include "scenes/field_parts.h"
+
+namespace windows {
+class TLcfMessageWindow;
+}
 
 namespace scenes {
 
 class TScriptParts : public TFieldParts {
  public:
+  /// `window` may be null: the field then has no message window.
+  explicit TScriptParts(windows::TLcfMessageWindow* window = nullptr) : window_(window) {}
+
+  // The message window.
+  TMessageWindowView MessageWindow() const override;
+  void ClearMessageKeptOpen() override;
+  void UpdateMessageWindow() override;
+  void CloseMessageWindow() override;
+  void DrawMessageWindow(gfx::TLumenBoard& board) override;
+
   /// Every common event state runs its frame (parallel common events).
   void UpdateCommonEvents() override;
   /// After a teleport every common event checks its condition again.
   void RecheckCommonEvents() override;
   /// The foreground interpreter's frame.
   void UpdateForeground() override;
+
+ private:
+  windows::TLcfMessageWindow* window_;
 };
 
 }  // namespace scenes

@@ -133,6 +133,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Flow);
   InstallDataCommands(d);
   d.MarkInstalled(TFamily::Data);
+  InstallMessageCommands(d);
+  d.MarkInstalled(TFamily::Messages);
   InstallActorCommands(d);
   d.MarkInstalled(TFamily::Actors);
   InstallMapCommands(d);

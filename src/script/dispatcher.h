@@ -91,6 +91,7 @@ const TDispatcher& Dispatcher();
 // One per family file.
 void InstallFlowCommands(TDispatcher& dispatcher);
 void InstallDataCommands(TDispatcher& dispatcher);
+void InstallMessageCommands(TDispatcher& dispatcher);
 void InstallActorCommands(TDispatcher& dispatcher);
 void InstallMapCommands(TDispatcher& dispatcher);
 

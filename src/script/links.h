@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_data.h"
 
 namespace script {
 
@@ -26,6 +30,19 @@ class TScriptLinks {
   /// page at a time (OpenMessageFromPool), which answers whether it shows any.
   virtual bool MessagePoolHasLines() const { return false; }
   virtual bool OpenMessageFromPool() { return false; }
+  /// Places the window and clears it for a new message.
+  virtual void BeginMessage() {}
+  /// A line of text; lines past the fourth are dropped.
+  virtual void AddMessageLine(const std::string& /*text*/) {}
+  /// A choice below the lines.
+  virtual void AddChoice(const std::string& /*text*/) {}
+  virtual int MessageLineCount() const { return 0; }
+  /// What the cancel key answers: 0 nothing, c > 0 case c - 1.
+  virtual void SetChoiceCancel(int /*cancel*/) {}
+  /// Where the window writes the chosen case.
+  virtual void SetChoiceResult(const TBranchHandle& /*result*/) {}
+  /// The window asks for a number of 1-9 digits for a variable.
+  virtual void SetNumberInput(int /*digits*/, int /*variable*/) {}
 
   // The inn's question in the message window.
   virtual bool InnQuestionPending() const { return false; }
@@ -35,6 +52,25 @@ class TScriptLinks {
   virtual int InnPrice() const { return 0; }
   /// The field's rest at the inn (fade, music, recovery).
   virtual void InnRest() {}
+  /// The choices in the window are the inn's question at this price.
+  virtual void SetInnQuestion(int /*price*/) {}
+
+  // Scene calls. The command sets the scene number; these hand the scene
+  // what it reads.
+  /// The message window goes at once, without its closing animation.
+  virtual void HideMessage() {}
+  /// The shop's kind (0 buy and sell, 1 buy, 2 sell), message set, goods,
+  /// and the byte it writes 0 into after a trade.
+  virtual void PrepareShop(int /*kind*/, int /*messageSet*/, const std::vector<int>& /*items*/,
+                           const TBranchHandle& /*result*/) {}
+  virtual void PrepareNameEntry(int /*actorId*/, int /*firstPage*/, bool /*showName*/) {}
+  /// The save screen saves and returns to the field.
+  virtual void PrepareSaveScreen() {}
+  /// The screen fades out (step 3) on the battle or field scene before game over.
+  virtual void FadeOutForGameOver() {}
+  /// Stops the music and sounds and brings the game back to its title (the
+  /// game's answer does not return).
+  virtual void ReturnToTitle() {}
 
   // Keys.
   /// The key-input command's code for the keys it accepts; 0: none pressed.

@@ -89,6 +89,7 @@ class TLcfgSystem : public data::TCatalogBaseItem {
   void RefreshFace();
   bool FaceVisible() const { return !FaceSetName.empty() && FaceAllowed != 0; }
   const gfx::TLumenSheet& FaceSheet() const { return faceSheet_; }
+  gfx::TLumenSheet& FaceSheet() { return faceSheet_; }
 
   // Saved fields, in chunk order.
   uint8_t Scene = SceneField;  ///< the scene the game loop runs

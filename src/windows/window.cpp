@@ -6,6 +6,7 @@
 #include "gfx/lumen_draw.h"
 #include "shell/globals.h"
 #include "shell/multi_input.h"
+#include "windows/actor_questions.h"
 
 namespace windows {
 
@@ -23,6 +24,11 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 TWindowGlobals& WindowGlobals() { return Globals(); }
 
 void ResetWindowGlobals() { Globals() = TWindowGlobals{}; }
+
+const TActorQuestions& Actors() {
+  static const TActorQuestions neutral;
+  return Globals().Actors ? *Globals().Actors : neutral;
+}
 
 TLcfWindow::TLcfWindow() { Columns = 1; }
 
@@ -71,7 +77,8 @@ void TLcfWindow::Layout(int x, int y, int width, int height, bool animate) {
 
   gamegfx::TLcfSystemGraphic& sys = System();
   const gfx::TPalette& palette = sys.SystemSheet().Palette();
-  for (int i = 0; i < 256; ++i) WindowSheet.SetPaletteEntry(i, palette[size_t(i)].Red, palette[size_t(i)].Green, palette[size_t(i)].Blue);
+  for (int i = 0; i < 256; ++i)
+    WindowSheet.SetPaletteEntry(i, palette[size_t(i)].Red, palette[size_t(i)].Green, palette[size_t(i)].Blue);
   WindowSheet.RebuildPalette();
   sys.DrawWindowBackground(WindowSheet, 0, 0, Width, Height);
   SkinSheet = WindowSheet;
@@ -183,8 +190,7 @@ void TLcfWindow::MoveCursor() {
       if (keys & ButtonUp) index = (index + ItemCount - 1) % ItemCount;
     }
   } else {
-    if ((keys & ButtonDown) &&
-        (index < ItemCount - Columns || (TopRow + VisibleRows) * Columns < ItemCount))
+    if ((keys & ButtonDown) && (index < ItemCount - Columns || (TopRow + VisibleRows) * Columns < ItemCount))
       index = std::min(ItemCount - 1, index + Columns);
     if ((keys & ButtonUp) && index >= Columns) index -= Columns;
     if (keys & ButtonRight) index = std::min(ItemCount - 1, index + 1);

@@ -13,15 +13,24 @@
 
 namespace windows {
 
+class TActorQuestions;
+class TLcfMessagePool;
+class TLcfMessageWindow;
+
 /// What windows take from the game system state, filled in when the state is built.
 struct TWindowGlobals {
   gamegfx::TLcfSystemGraphic* SystemGraphic = nullptr;  ///< frames, cursors, arrows, text
   std::function<void()> PlayCursorSound;                ///< the cursor system sound
+  TActorQuestions* Actors = nullptr;                    ///< nullptr: the database's names, neutral answers
+  TLcfMessageWindow* MessageWindow = nullptr;           ///< the game's one message window
+  TLcfMessagePool* MessagePool = nullptr;               ///< and its pool
 };
 
 TWindowGlobals& WindowGlobals();
 /// Back to nothing (tests).
 void ResetWindowGlobals();
+/// The installed actor answers, or the neutral ones.
+const TActorQuestions& Actors();
 
 class TLcfWindow {
  public:

@@ -42,9 +42,10 @@ void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> sh
 std::string Shot(const DemoRun& run, int frame) { return testsupport::ReadFile(run.shot(frame)); }
 
 TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
-  // New game at frame 100; the clock then counts about 2,700 frames, into the night.
+  // New game at frame 100, the opening closed by the key; the clock then counts
+  // about 2,650 frames, into the night.
   DemoRun run;
-  Play(run, "100 tap Decision\n", 2900, {}, "TestPlay");
+  Play(run, "100 tap Decision\n240 tap Decision\n", 2900, {}, "TestPlay");
   ASSERT_EQ(run.code, 0);
   TLcfgSaveData saved;
   saved.LoadFromFile(run.state().string());
@@ -82,7 +83,7 @@ TEST(DemoPlay, LogosTitleAndNewGameReachTheStartPosition) {
 TEST(DemoPlay, AWalkMovesTheParty) {
   DemoRun run;
   // Test play skips the logos; the title is ready by frame 100.
-  Play(run, "100 tap Decision\n250 down Left\n300 up Left\n", 360, {}, "TestPlay");
+  Play(run, "100 tap Decision\n240 tap Decision\n250 down Left\n300 up Left\n", 360, {}, "TestPlay");
   ASSERT_EQ(run.code, 0);
   TLcfgSaveData saved;
   saved.LoadFromFile(run.state().string());

@@ -48,7 +48,7 @@ struct Play {
   explicit Play(LetterCase c) {
     fs::path game = out.path() / InCase("Game", c);
     CopyInCase(testsupport::BinaryDir() / "games" / "demo", game, c);
-    testsupport::WriteFile(out.path() / "keys.txt", "100 tap Decision\n250 down Down\n430 up Down\n");
+    testsupport::WriteFile(out.path() / "keys.txt", "100 tap Decision\n240 tap Decision\n250 down Down\n430 up Down\n");
     std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
                           game.string() + " --input " + (out.path() / "keys.txt").string() +
                           " --frames 540 --save-state " + (out.path() / "state.lsd").string() + " --audio-out " +

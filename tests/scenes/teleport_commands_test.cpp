@@ -11,6 +11,7 @@
 #include "field_world.h"
 #include "gamegfx/gamegfx_fixtures.h"
 #include "scenes/game_links.h"
+#include "scenes/script_links.h"
 #include "scenes/script_parts.h"
 #include "script/event_world.h"
 #include "state/system.h"
@@ -32,6 +33,7 @@ TEventLine FlashAndWait() { return {11320, 0, {10001, 31, 31, 31, 31, 10, 1}}; }
 struct TeleportWorld : testsupport::FieldSceneWorld {
   gamegfx::TLcfSystemGraphic systemGraphic;
   scenes::TGameLinks gameLinks{systemGraphic};
+  scenes::TFieldTeleportLinks teleportLinks;
   scenes::TScriptParts scriptParts;
   std::vector<std::string> warnings;
 
@@ -39,7 +41,7 @@ struct TeleportWorld : testsupport::FieldSceneWorld {
     state::Field().MakeEvent = script::MakeMapEvent;
     state::Field().Links = &gameLinks;
     script::Script() = {};
-    script::Script().Links = &gameLinks;
+    script::Script().Links = &teleportLinks;
     script::InstallScripter(*save);
     script::InstallCommonEvents(*save);
     scene.Parts = &scriptParts;

@@ -274,7 +274,8 @@ TEST(Window, DrawGoesToTheDisplayBoard) {
   w.Draw();
   gfx::TLumenBoard expected(draw.Board.Width(), draw.Board.Height());
   w.DrawOn(expected);
-  EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + expected.Width() * expected.Height(), draw.Board.Pixels()));
+  EXPECT_TRUE(
+      std::equal(expected.Pixels(), expected.Pixels() + expected.Width() * expected.Height(), draw.Board.Pixels()));
   EXPECT_NE(draw.Board.Row(50)[60], 0);
   shell::Shell().LumenDraw = nullptr;
 }

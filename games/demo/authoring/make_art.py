@@ -18,6 +18,11 @@ try:
 except ImportError:
     pass
 try:
+    import faces  # noqa: E402
+    PICTURES.update(faces.PICTURES)
+except ImportError:
+    pass
+try:
     import screens  # noqa: E402
     PICTURES.update(screens.PICTURES)
 except ImportError:

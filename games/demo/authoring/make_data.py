@@ -19,16 +19,21 @@ FIELD, VILLAGE = 1, 2
 
 # Switches and variables of the story.
 TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT, GUARD_STEPPED_ASIDE = 1, 2, 3, 4, 5
-CLOCK = 1
+CLOCK, GUESS, KEY = 1, 2, 3
 DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
 
 # ---------------------------------------------------------------- events
 
 
+def game_text(text):
+    """A message text as lcftool reads it: the control codes' backslash is written doubled."""
+    return text.replace("\\", "\\\\")
+
+
 def say(*lines):
-    script = [{"code": 10110, "text": lines[0], "params": [0]}]
+    script = [{"code": 10110, "text": game_text(lines[0]), "params": [0]}]
     for line in lines[1:]:
-        script.append({"code": 20110, "text": line, "params": [0]})
+        script.append({"code": 20110, "text": game_text(line), "params": [0]})
     return script
 
 
@@ -73,6 +78,43 @@ def talker(eid, name, sheet, index, x, y, pages):
 
 def route(*codes, repeat=1):
     return {"command_block": [{"code": c} for c in codes], "repeat": repeat}
+
+
+def face(index, right=0, flipped=0):
+    """The villagers' face beside the messages that follow."""
+    return line(10130, index, right, flipped, text="Villagers")
+
+
+def block(lines, indent):
+    """Lines one level in, closed by the block's end marker."""
+    out = []
+    for entry in lines:
+        entry = dict(entry)
+        entry["indent"] = entry.get("indent", 0) + indent
+        if entry["indent"] == 0:
+            del entry["indent"]
+        out.append(entry)
+    return out + [line(10, indent=indent)]
+
+
+def choices(cancel, cases):
+    """Show choices; `cases` are (case number, text, body); case 4 is the separate cancel case."""
+    script = [line(10140, cancel)]
+    for number, text, body in cases:
+        script.append(line(20140, number, text=game_text(text)))
+        script += block(body, 1)
+    return script + [line(10)]
+
+
+def if_variable(var, value, then, otherwise):
+    """variable == value: `then`, else `otherwise`."""
+    return ([line(12010, 1, var, 0, value, 0)] + block(then, 1) + [line(22010)] + block(otherwise, 1) + [line(10)])
+
+
+def villager(eid, name, index, x, y, script, move=0, direction=2):
+    return {"id": eid, "name": name, "x": x, "y": y,
+            "pages": [page(1, script, sprite_name="People", sprite_index=index, trigger=0, move_type=move,
+                           direction=direction)]}
 
 
 def doorway(eid, name, x, y, to_map, tx, ty, facing):
@@ -138,25 +180,51 @@ def village():
         # The elder's first talk sets a switch; from then on he and the gate keeper say more.
         talker(1, "長老", "People", 0, 24, 20, [
             # He also makes the village the party's escape point and the field a place to travel to.
-            (say("わしはこの村の長老じゃ。", "ゆっくりしていきなされ。") + [
+            ([face(0)] + say("\\C[4]長老\\C[0]：わしはこの村の長老じゃ。", "\\N[1]どのと申したか。\\.",
+                             "ゆっくりしていきなされ。") + [
                 switch_on(TALKED_TO_ELDER), line(11830, VILLAGE, 15, 20, 0, 0), line(11810, 0, FIELD, 23, 22, 0, 0)],
              None, {}),
-            (say("門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"), TALKED_TO_ELDER, {}),
+            ([face(0)] + say("\\C[4]長老\\C[0]：門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"),
+             TALKED_TO_ELDER, {}),
         ]),
-        person(2, "宿屋の娘", "People", 1, 6, 8, ["ようこそ、旅の宿『つむぎ亭』へ！"]),
-        person(3, "少年", "People", 2, 14, 18, ["南の門を出ると、広い野原があるんだ！"], move=1),
-        person(4, "少女", "People", 3, 19, 14, ["噴水の水はね、湖から引いているのよ。"], move=1),
-        person(5, "農夫", "People", 4, 6, 21, ["今年のカブはよく育ったなあ。"], move=1),
-        person(6, "おばあさん", "People", 5, 9, 11, ["森の奥には古い言い伝えがあるんだよ。"]),
+        # The innkeeper's daughter runs the inn: a night costs 20G.
+        villager(2, "宿屋の娘", 1, 6, 8, [face(1)] + say("\\C[4]宿屋の娘\\C[0]：ようこそ、", "旅の宿『つむぎ亭』へ！") +
+                 [line(10730, 0, 20), line(20730)] + block(say("ごゆっくりお休みください。"), 1) +
+                 [line(20731)] + block(say("またのお越しをお待ちしております。"), 1) + [line(10)]),
+        # The boy asks where to go; cancel is an answer of its own.
+        villager(3, "少年", 2, 14, 18, [face(2)] + say("\\C[4]少年\\C[0]：ねえ、どこへ行くの？") + choices(5, [
+            (0, "北の森", say("森の奥は暗いから気をつけてね。")),
+            (1, "東の池", say("池の魚はすばしっこいんだ。")),
+            (2, "南の野原", say("南の門を出ると、広い野原があるんだ！")),
+            (4, "", say("……ないしょ？ ふーん。")),
+        ]), move=1),
+        # The girl talks fast, then waits a moment.
+        villager(4, "少女", 3, 19, 14, [face(3, 1, 1)] +
+                 say("\\C[4]少女\\C[0]：\\>噴水の水はね、", "\\>湖から引いているのよ。\\<", "\\|それでね……\\.\\.\\.",
+                     "やっぱり、ないしょ！"), move=1),
+        # The farmer's game: pull the turnip when he calls.
+        villager(5, "農夫", 4, 6, 21, [face(4)] +
+                 say("\\C[4]農夫\\C[0]：カブ抜きの腕試しだ！", "合図で決定キーを押すんだぞ。\\|") +
+                 say("\\C[2]今だ！\\^") + [line(11610, KEY, 1, 1, 1, 0)] +
+                 if_variable(KEY, 5, say("お見事！ 立派なカブが抜けた！"),
+                             say("あわてたな。カブは逃げやしないさ。")), move=1),
+        # The old woman's riddle: guess her number for a reward.
+        villager(6, "おばあさん", 5, 9, 11, [face(5)] +
+                 say("\\C[4]おばあさん\\C[0]：わたしの好きな数を", "当ててごらん。") + [line(10150, 1, GUESS)] +
+                 if_variable(GUESS, 7, say("当たり！ お礼に100Gあげようね。") + [line(10310, 0, 0, 100)],
+                             say("はずれじゃ。\\V[2]ではないねえ。"))),
         talker(7, "門番", "People", 6, 13, 21, [
-            (say("外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None, {"direction": 1}),
+            ([face(6)] + say("\\C[4]門番\\C[0]：外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None,
+             {"direction": 1}),
             # Told by the elder, he steps off the road once and waits there.
-            (say("長老さまから聞いたよ。", "気をつけて行ってきな！") + [
+            ([face(6)] + say("\\C[4]門番\\C[0]：長老さまから聞いたよ。", "気をつけて行ってきな！") + [
                 line(11330, 10005, 8, 0, 1, 3, 13), line(11340), switch_on(GUARD_STEPPED_ASIDE)],
              TALKED_TO_ELDER, {"direction": 2}),
-            (say("門は開いているよ。"), GUARD_STEPPED_ASIDE, {"direction": 1}),
+            ([face(6)] + say("\\C[4]門番\\C[0]：門は開いているよ。"), GUARD_STEPPED_ASIDE, {"direction": 1}),
         ]),
-        person(8, "商人", "People", 7, 17, 8, ["いらっしゃい！……と言いたいが、", "品物はまだ届いていないんだ。"]),
+        # The merchant shows the party's gold beside his words.
+        villager(8, "商人", 7, 17, 8, [face(7, 1)] +
+                 say("\\$\\C[4]商人\\C[0]：いらっしゃい！ お財布はこちら。", "……と言いたいが、", "品物はまだ届いていないんだ。")),
         doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
         doorway(10, "村の出口", 16, 23, FIELD, 24, 21, 2),
         # A walker who keeps to her own round along the plaza's west edge.
@@ -371,7 +439,8 @@ def database():
         "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
                    {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
                    {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}],
-        "variable": [{"id": CLOCK, "name": "時の流れ"}],
+        "variable": [{"id": CLOCK, "name": "時の流れ"}, {"id": GUESS, "name": "おばあさんの数"},
+                     {"id": KEY, "name": "カブ抜きのキー"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
                           "script_bytes": day_clock()}],
     }

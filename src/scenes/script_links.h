@@ -1,0 +1,69 @@
+// The game's answers to the interpreter's questions: the message window and
+// its pool, the inn, the keys, the scene calls and the field's teleports.
+// Installed by the main form as script::Script().Links.
+#pragma once
+
+#include "script/links.h"
+
+namespace windows {
+class TLcfMessagePool;
+class TLcfMessageWindow;
+}  // namespace windows
+
+namespace scenes {
+
+/// The scripts' teleports, carried out by the field scene.
+class TFieldTeleportLinks : public script::TScriptLinks {
+ public:
+  void RequestTeleport(int map, int x, int y) override;
+  void PerformTeleport() override;
+  int PendingTeleportMap() const override;
+};
+
+class TGameScriptLinks : public TFieldTeleportLinks {
+ public:
+  TGameScriptLinks(windows::TLcfMessageWindow& window, windows::TLcfMessagePool& pool) : window_(window), pool_(pool) {}
+
+  // The message window.
+  bool MessageOpen() const override;
+  bool MessageClosing() const override;
+  bool MessageClosingJustBegun() const override;
+  bool MessageKeptOpen() const override;
+  void CloseMessage() override;
+  bool MessagePoolHasLines() const override;
+  bool OpenMessageFromPool() override;
+  void BeginMessage() override;
+  void AddMessageLine(const std::string& text) override;
+  void AddChoice(const std::string& text) override;
+  int MessageLineCount() const override;
+  void SetChoiceCancel(int cancel) override;
+  void SetChoiceResult(const script::TBranchHandle& result) override;
+  void SetNumberInput(int digits, int variable) override;
+
+  // The inn.
+  bool InnQuestionPending() const override;
+  void ClearInnQuestion() override;
+  int InnAnswer() const override;
+  int InnPrice() const override;
+  void InnRest() override;
+  void SetInnQuestion(int price) override;
+
+  // Keys.
+  int PollKey(bool directions, bool decision, bool cancel, bool wait) override;
+  void ClearPressedKeys() override;
+
+  // Scene calls.
+  void HideMessage() override;
+  void FadeOutForGameOver() override;
+  void ReturnToTitle() override;
+
+ private:
+  windows::TLcfMessageWindow& window_;
+  windows::TLcfMessagePool& pool_;
+};
+
+/// The key-input code of a set of buttons: in wait mode the newly pressed
+/// ones (`keys` = Pressed), else the held ones with the four-way direction.
+int KeyInputCode(uint16_t keys, int direction, bool directions, bool decision, bool cancel, bool wait);
+
+}  // namespace scenes
