@@ -45,8 +45,7 @@ bool Compare(int64_t a, int64_t b, int how) {
   }
 }
 
-/// The actor tests of the conditional branch, as far as the game state can
-/// answer them; the others hold false until actors have their own state.
+/// The actor tests of the conditional branch.
 bool ActorCondition(const TLcfEventScriptLine& line) {
   const int actor = line.Param(1);
   const state::TStateLinks& links = state::Links();
@@ -59,11 +58,15 @@ bool ActorCondition(const TLcfEventScriptLine& line) {
       return links.ActorExists(actor) && links.ActorLevel(actor) >= line.Param(3);
     case 3:
       return links.ActorExists(actor) && links.ActorHp(actor) >= line.Param(3);
+    case 4:
+      return links.ActorExists(actor) && links.ActorHasSkill(actor, line.Param(3));
     case 5:
       if (!links.ActorExists(actor) || line.Param(3) == 0) return false;
       for (int slot = 0; slot < 5; ++slot)
         if (links.ActorEquipment(actor, slot) == line.Param(3)) return true;
       return false;
+    case 6:
+      return links.ActorExists(actor) && links.ActorHasState(actor, line.Param(3));
     default:
       return false;
   }

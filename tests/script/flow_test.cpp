@@ -50,6 +50,8 @@ TEST_P(ConditionTest, TakesTheBranchItsConditionChooses) {
   w.links.actors[1].Hp = 80;
   w.links.actors[1].Equipment[2] = 9;
   w.links.actors[2].Name = "Bea";
+  w.links.skills[1] = {4};
+  w.links.states[1] = {2};
   w.scriptLinks.looped = true;
   w.Run(Decide(GetParam().condition, GetParam().text), 2);
   EXPECT_EQ(w.var(1), GetParam().holds ? 1 : 2);
@@ -82,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         TConditionCase{"ActorLevelNo", {5, 1, 2, 13}, false}, TConditionCase{"ActorHp", {5, 1, 3, 80}, true},
         TConditionCase{"ActorHpNo", {5, 1, 3, 81}, false}, TConditionCase{"ActorEquipped", {5, 1, 5, 9}, true},
         TConditionCase{"ActorEquippedNo", {5, 1, 5, 7}, false}, TConditionCase{"ActorUnknownTest", {5, 1, 7}, false},
+        TConditionCase{"ActorKnowsSkill", {5, 1, 4, 4}, true}, TConditionCase{"ActorKnowsSkillNo", {5, 1, 4, 5}, false},
+        TConditionCase{"ActorInCondition", {5, 1, 6, 2}, true},
+        TConditionCase{"ActorInConditionNo", {5, 1, 6, 3}, false},
         TConditionCase{"PartyFacesLeft", {6, 10001, 3}, true}, TConditionCase{"PartyFacesUpNo", {6, 10001, 0}, false},
         TConditionCase{"OwnEventFacesUp", {6, 10005, 0}, true}, TConditionCase{"EventByIdFacesUp", {6, 2, 0}, true},
         TConditionCase{"FacingOutOfRange", {6, 10001, 7}, false}, TConditionCase{"NotRiding", {7, 0}, false},

@@ -3,6 +3,7 @@
 // place of the sound module. Everything is taken down afterwards.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ class TFakeLinks : public state::TStateLinks {
   int ActorAgility(int id) const override { return Actor(id).Agility; }
   int ActorEquipment(int id, int slot) const override { return slot >= 0 && slot < 5 ? Actor(id).Equipment[slot] : 0; }
   state::TFace ActorFace(int id) const override { return Actor(id).Face; }
+  bool ActorHasSkill(int id, int skill) const override { return Has(skills, id, skill); }
+  bool ActorHasState(int id, int state) const override { return Has(states, id, state); }
   bool ActorChoosesFreely(int id) const override { return Actor(id).ChoosesFreely; }
   bool ActorIsAutoBattle(int id) const override { return Actor(id).AutoBattle; }
   bool ActorMayUseItem(int id, int) const override { return Actor(id).MayUseItems; }
@@ -83,6 +86,11 @@ class TFakeLinks : public state::TStateLinks {
     graphics.push_back(name + "/" + std::to_string(mode) + "/" + std::to_string(font));
   }
 
+  /// The actor's list in `lists` holds `id`.
+  static bool Has(const std::map<int, std::vector<int>>& lists, int actor, int id) {
+    auto it = lists.find(actor);
+    return it != lists.end() && std::find(it->second.begin(), it->second.end(), id) != it->second.end();
+  }
   const TFakeActor& Actor(int id) const {
     static const TFakeActor none;
     auto it = actors.find(id);
@@ -90,6 +98,7 @@ class TFakeLinks : public state::TStateLinks {
   }
 
   std::map<int, TFakeActor> actors;
+  std::map<int, std::vector<int>> skills, states;  ///< by actor
   std::map<int, state::TItemUseFacts> items;
   int teleportChoices = 0;
   bool escapePoint = false, flying = false;
