@@ -58,11 +58,15 @@ std::string SnakeCaseOf(std::string_view member) {
 std::string DumpNameOf(const char* member, int element, const char* part) {
   std::string name = member ? SnakeCaseOf(member) : std::string();
   if (name.empty()) return {};
-  if (element >= 0) name += "_" + std::to_string(element + 1);
+  if (element >= 0) {
+    name += '_';
+    name += std::to_string(element + 1);
+  }
   if (part) {
     std::string own = SnakeCaseOf(part);
     if (own.empty()) return {};
-    name += "_" + own;
+    name += '_';
+    name += own;
   }
   return name;
 }
