@@ -11,32 +11,22 @@
 #include "data/map_tree.h"
 #include "state/party.h"
 #include "state/save_data.h"
+#include "support/test_game.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Line;
+using testsupport::Script;
 using testsupport::TempDir;
+using testsupport::Write;
 using testsupport::WriteFile;
 
-data::TLcfEventScriptLine Line(int code, std::vector<int32_t> params) { return {code, 0, "", std::move(params)}; }
 /// switch[id] := on; variable[id] := value; variable[id] += value.
 data::TLcfEventScriptLine SwitchOn(int id) { return Line(10210, {0, id, 0, 0}); }
 data::TLcfEventScriptLine SetVariable(int id, int value) { return Line(10220, {0, id, 0, 0, 0, value}); }
 data::TLcfEventScriptLine AddVariable(int id, int value) { return Line(10220, {0, id, 0, 1, 0, value}); }
-
-data::TLcfEventScriptList Script(std::vector<data::TLcfEventScriptLine> lines) {
-  data::TLcfEventScriptList script;
-  for (auto& line : lines) script.Add(std::move(line));
-  script.Add(Line(0, {}));
-  return script;
-}
-
-template <class T>
-void Write(const fs::path& file, T& record) {
-  const std::vector<uint8_t> bytes = record.SaveToBytes();
-  WriteFile(file, std::string(bytes.begin(), bytes.end()));
-}
 
 /// One 20 × 15 map of open ground. On it: an opening scene that runs by
 /// itself until its switch is on, and a villager below the party's start who

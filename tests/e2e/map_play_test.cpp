@@ -15,28 +15,17 @@
 #include "state/party.h"
 #include "state/save_data.h"
 #include "state/teleport.h"
+#include "support/test_game.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Line;
+using testsupport::Script;
 using testsupport::TempDir;
+using testsupport::Write;
 using testsupport::WriteFile;
-
-data::TLcfEventScriptLine Line(int code, std::vector<int32_t> params) { return {code, 0, "", std::move(params)}; }
-
-data::TLcfEventScriptList Script(std::vector<data::TLcfEventScriptLine> lines) {
-  data::TLcfEventScriptList script;
-  for (auto& line : lines) script.Add(std::move(line));
-  script.Add(Line(0, {}));
-  return script;
-}
-
-template <class T>
-void Write(const fs::path& file, T& record) {
-  const std::vector<uint8_t> bytes = record.SaveToBytes();
-  WriteFile(file, std::string(bytes.begin(), bytes.end()));
-}
 
 void OpenGround(data::TLcfMap& map, int w, int h) {
   map.SetSize(w, h);

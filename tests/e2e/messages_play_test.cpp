@@ -11,19 +11,17 @@
 #include "data/map.h"
 #include "data/map_tree.h"
 #include "state/save_data.h"
+#include "support/test_game.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Line;
+using testsupport::Script;
 using testsupport::TempDir;
+using testsupport::Write;
 using testsupport::WriteFile;
-
-template <class T>
-void Write(const fs::path& file, T& record) {
-  const std::vector<uint8_t> bytes = record.SaveToBytes();
-  WriteFile(file, std::string(bytes.begin(), bytes.end()));
-}
 
 /// One map of open ground; the party starts at (5, 5) facing down, the
 /// villager stands below it: "Hello!" / "Nice day." then switch 5 on.
