@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "data/map_tree.h"
+#include "state/actor.h"
+#include "state/map_runtime.h"
 #include "state/party.h"
 #include "state/save_data.h"
 #include "support/test_paths.h"
@@ -22,11 +24,26 @@ struct DemoRun {
   fs::path state() const { return out.path() / "state.lsd"; }
 };
 
+std::string ToString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+/// Where a run's new game starts; map 0 keeps the demo's own start.
+struct Start {
+  int map = 0, x = 0, y = 0;
+};
+
 /// Runs the demo (copied, so saves never touch the build tree) with a key script.
-void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> shots, const std::string& words = "") {
+void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> shots, const std::string& words = "",
+          Start start = {}) {
   fs::path demo = testsupport::BinaryDir() / "games" / "demo";
   fs::path game = run.out.path() / "game";
   fs::copy(demo, game, fs::copy_options::recursive);
+  if (start.map != 0) {
+    // A new game that starts beside the place a test is about, away from the villagers' wandering.
+    data::TLcfMapTree tree;
+    tree.LoadFromFile((game / "StoryRun.lmt").string());
+    tree.StartPosition().PartyStart = {start.map, start.x, start.y};
+    WriteFile(game / "StoryRun.lmt", ToString(tree.SaveToBytes()));
+  }
   WriteFile(run.out.path() / "keys.txt", keys);
   std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
                         game.string() + " --input " + (run.out.path() / "keys.txt").string() + " --frames " +
@@ -106,6 +123,82 @@ TEST(DemoPlay, ContinueWithoutSavesStaysAndQuitEndsCleanly) {
   // Still on the title after continue; the game ended long before frame 600.
   EXPECT_FALSE(Shot(run, 125).empty());
   EXPECT_FALSE(fs::exists(run.shot(600)));
+}
+
+/// The party's members and the actors of a saved state.
+struct SavedParty {
+  TLcfgSaveData saved;
+  explicit SavedParty(const DemoRun& run) { saved.LoadFromFile(run.state().string()); }
+  const TLcfgPlayerItem& Actor(int id) const {
+    auto* actors = static_cast<TLcfgPlayer*>(saved.ListAt(TLcfgSaveData::ChunkActors));
+    return *static_cast<TLcfgPlayerItem*>(actors->Find(id));
+  }
+  const TLcfgParty& Party() const { return *static_cast<TLcfgParty*>(saved.RecordAt(TLcfgSaveData::ChunkParty)); }
+};
+
+// Test play skips the logos: new game at 100, the village's opening message closes at 240.
+constexpr const char* kNewGame = "100 tap Decision\n240 tap Decision\n";
+
+TEST(DemoPlay, MinaHealsAndJoinsThePartyOfThree) {
+  DemoRun run;
+  Play(run,
+       std::string(kNewGame) + "250 tap Up\n270 tap Decision\n300 tap Decision\n400 tap Decision\n430 tap Decision\n",
+       520, {}, "TestPlay", {2, 18, 13});
+  ASSERT_EQ(run.code, 0);
+  SavedParty party(run);
+  ASSERT_EQ(party.saved.PartyInfo.MemberCount(), 3);
+  EXPECT_EQ(party.saved.PartyInfo.MemberAt(2), 3);
+  EXPECT_EQ(party.saved.System.Switch(6), 1);
+}
+
+TEST(DemoPlay, TheMushroomPoisonsEveryMember) {
+  // On the field's mushroom: eat it; every member is poisoned.
+  DemoRun poisoned;
+  Play(poisoned, std::string(kNewGame) + "260 tap Decision\n320 tap Decision\n380 tap Decision\n", 480, {}, "TestPlay",
+       {1, 9, 22});
+  ASSERT_EQ(poisoned.code, 0);
+  SavedParty sick(poisoned);
+  EXPECT_TRUE(sick.Actor(1).HasState(2));
+  EXPECT_TRUE(sick.Actor(2).HasState(2));
+}
+
+TEST(DemoPlay, TheStoneWithersTheThornsAndTheShrineRaisesLevels) {
+  DemoRun run;
+  // Below the old stone: touch it, walk west through the thorns' gap to the shrine and pray.
+  Play(run,
+       std::string(kNewGame) +
+           "250 tap Up\n270 tap Decision\n330 tap Decision\n360 tap Decision\n"
+           "450 down Left\n498 up Left\n510 tap Left\n530 tap Decision\n600 tap Decision\n"
+           "660 tap Decision\n720 tap Decision\n780 tap Decision\n840 tap Decision\n",
+       900, {}, "TestPlay", {1, 5, 19});
+  ASSERT_EQ(run.code, 0);
+  SavedParty party(run);
+  EXPECT_EQ(party.saved.System.Switch(7), 1) << "the thorns withered";
+  EXPECT_EQ(party.saved.System.Switch(8), 1) << "the party prayed at the shrine";
+  EXPECT_EQ(party.Party().X, 2);
+  EXPECT_GT(party.Actor(1).Level, 1);
+  EXPECT_GT(party.Actor(2).Level, 1);
+  const auto& map = *static_cast<TLcfgMap*>(party.saved.RecordAt(TLcfgSaveData::ChunkMap));
+  EXPECT_EQ(map.UpperTileMap[29], 0) << "the thorn chip is replaced by the empty one";
+}
+
+TEST(DemoPlay, TheBoatCarriesThePartyOnTheLake) {
+  DemoRun run;
+  // Beside the boat on the west shore: board, row one tile south and step off onto the path.
+  Play(run,
+       std::string(kNewGame) +
+           "250 tap Right\n270 tap Decision\n330 tap Down\n380 tap Left\n"
+           "400 tap Decision\n",
+       470, {}, "TestPlay", {1, 31, 21});
+  ASSERT_EQ(run.code, 0);
+  SavedParty party(run);
+  EXPECT_EQ(party.Party().X, 31);
+  EXPECT_EQ(party.Party().Y, 22);
+  EXPECT_FALSE(party.Party().Aboard);
+  auto* boat = static_cast<TLcfgShip*>(party.saved.RecordAt(TLcfgSaveData::ChunkVehicle1));
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EQ(boat->X, 32);
+  EXPECT_EQ(boat->Y, 22);
 }
 
 }  // namespace

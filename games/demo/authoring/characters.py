@@ -213,7 +213,55 @@ PEOPLE = [
     {"hair": "red", "top": "white", "legs": "blue", "apron": True},                           # merchant
 ]
 
+def boat_frame(c, ox, oy, d, p):
+    """A rowing boat seen from above, 24x32, rocking on its two frames; d: 0 up, 1 right, 2 down, 3 left."""
+    f = Canvas(24, 32)
+    bob = (0, 1, 0)[p]
+    ripple = WATER[5]
+    if d in (0, 2):
+        cx, cy = 12, 18 + bob
+        f.ellipse(cx, cy, 6.5, 12, WOOD[1])
+        f.ellipse(cx, cy, 5, 10.5, WOOD[3])
+        f.ellipse(cx, cy, 3.5, 9, WOOD[2])
+        for y in (cy - 4, cy + 4):
+            f.hline(cx - 4, cx + 4, y, WOOD[4])
+        bow = cy - 11 if d == 0 else cy + 11
+        f.set(cx, bow, WOOD[4])
+        oar = cy + (1 if p == 1 else -1)
+        f.hline(1, 5, oar, WOOD[0])
+        f.hline(19, 23, oar, WOOD[0])
+        f.hline(3, 6, 31 if d == 0 else 5, ripple)
+        f.hline(18, 21, 31 if d == 0 else 5, ripple)
+    else:
+        cx, cy = 12, 22 + bob
+        f.ellipse(cx, cy, 11.5, 5.5, WOOD[1])
+        f.ellipse(cx, cy, 10, 4, WOOD[3])
+        f.ellipse(cx, cy, 8.5, 2.8, WOOD[2])
+        for x in (cx - 4, cx + 4):
+            f.vline(x, cy - 3, cy + 3, WOOD[4])
+        bow = cx + 11 if d == 1 else cx - 11
+        f.set(bow, cy, WOOD[4])
+        oar = cx + (1 if p == 1 else -1)
+        f.vline(oar, cy - 9, cy - 6, WOOD[0])
+        f.vline(oar, cy + 6, cy + 8, WOOD[0])
+        tail = 0 if d == 1 else 21
+        f.hline(tail, tail + 2, cy - 2, ripple)
+        f.hline(tail, tail + 2, cy + 2, ripple)
+    f.outline(INK)
+    c.blit(f, ox, oy)
+
+
+def vehicles():
+    """Vehicle sheet: the lake's rowing boat as character 0."""
+    c = Canvas(288, 256)
+    for d in range(4):
+        for p in range(3):
+            boat_frame(c, p * 24, d * 32, d, p)
+    return c
+
+
 PICTURES = {
+    "CharSet/Vehicle": vehicles,
     "CharSet/Hero": lambda: charset(HERO),
     "CharSet/People": lambda: charset(PEOPLE),
 }

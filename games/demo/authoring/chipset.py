@@ -646,6 +646,16 @@ def bush(t):
     t.set(4, 11, FLOWER_R[1])
 
 
+def thorns(t):
+    """A thicket of thorns grown across a forgotten path."""
+    t.ellipse(8, 10, 7.5, 5.5, FOREST[1])
+    t.ellipse(7, 9, 6, 4.5, FOREST[2])
+    t.ellipse(9, 7, 3.5, 2.5, FOREST[3])
+    for x, y in ((3, 8), (6, 5), (11, 6), (13, 10), (4, 13), (9, 12), (12, 13)):
+        t.set(x, y, WOOD[4])
+        t.set(x + 1, y - 1, PLASTER[4])
+
+
 def flower_patch(col):
     def d(t):
         for fx, fy in ((4, 5), (10, 4), (7, 9), (12, 11), (3, 12)):
@@ -845,7 +855,7 @@ def upper_chips():
         (well, "well", 0), (lamp_top, "lamp", 31), (lamp_bottom, "lamp post", 0), (pot, "pot", 0),
         (mushrooms, "mushrooms", 15), (lily, "water lily", 31), (reeds, "reeds", 31), (haystack, "haystack", 0),
         (bench, "bench", 0), (planter, "flower box", 0), (statue, "statue", 0),
-        (stall_awning(True), "awning", 31), (stall_table, "stall", 0),
+        (stall_awning(True), "awning", 31), (stall_table, "stall", 0), (thorns, "thorns", 0),
     ]
     for i, (draw, name, passable) in enumerate(items, start=1):
         put_upper(i, sprite(draw), name, passable)

@@ -2,7 +2,7 @@
 
 from pixart import Canvas, hexrgb as H
 from palette import INK, SKIN
-from characters import HAIR, CLOTH, PEOPLE
+from characters import HAIR, CLOTH, PEOPLE, HERO
 
 BACK = [H("#2a3048"), H("#384060")]
 
@@ -67,4 +67,5 @@ def faceset(looks):
 
 PICTURES = {
     "FaceSet/Villagers": lambda: faceset(PEOPLE),
+    "FaceSet/Heroes": lambda: faceset(HERO),
 }

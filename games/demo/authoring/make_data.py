@@ -19,6 +19,11 @@ FIELD, VILLAGE = 1, 2
 
 # Switches and variables of the story.
 TALKED_TO_ELDER, OPENING_SEEN, FLOWER_TREASURE, NIGHT, GUARD_STEPPED_ASIDE = 1, 2, 3, 4, 5
+MINA_JOINED, THORNS_WITHERED, SHRINE_PRAYED, ISLET_TREASURE = 6, 7, 8, 9
+# Actors and conditions.
+SORA, RIKO, MINA = 1, 2, 3
+KNOCKED_OUT, POISON = 1, 2
+THORNS = 29   # the upper chip of the thicket that hides the forest shrine
 CLOCK, GUESS, KEY = 1, 2, 3
 DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
 
@@ -241,6 +246,21 @@ def village():
             page(1, say("花の間で何かが光っている……", "50Gを拾った！") +
                  [line(10310, 0, 0, 50), switch_on(FLOWER_TREASURE)], trigger=0, layer=0),
             page(2, [], FLOWER_TREASURE, trigger=0, layer=0)]},
+        # Mina the healer waits by the fountain; she heals the party and may join it.
+        {"id": 15, "name": "癒し手ミナ", "x": 18, "y": 12, "pages": [
+            page(1, [line(10130, 5, 1, 0, text="Heroes")] +
+                 say("\\C[4]ミナ\\C[0]：旅の方ですね。", "少し疲れているみたい。") + [line(10490, 0, 0)] +
+                 say("\\C[4]ミナ\\C[0]：……はい、これで元気になりました。", "わたしも旅に連れていってくれませんか？") +
+                 choices(2, [
+                     (0, "いっしょに行こう", [line(10330, 0, 0, MINA), line(10130, 0, 0, 0, text="")] + say("\\C[3]ミナが仲間に加わった！") +
+                      [switch_on(MINA_JOINED)]),
+                     (1, "また今度", say("\\C[4]ミナ\\C[0]：気が向いたら、声をかけてくださいね。")),
+                 ]),
+                 sprite_name="Hero", sprite_index=5, trigger=0, direction=2),
+            page(2, [], MINA_JOINED, layer=0)]},
+        # The fountain's water takes away every ache and ailment.
+        {"id": 16, "name": "噴水の水", "x": 15, "y": 12, "pages": [
+            page(1, say("噴水の水を飲んだ。", "体がすっきりした！") + [line(10490, 0, 0)], trigger=0)]},
         # The night watchman walks the plaza only while the day clock says it is night.
         {"id": 14, "name": "夜回り", "x": 18, "y": 13, "pages": [
             page(1, say("夜は冷えるねえ。火の用心！"), NIGHT, sprite_name="People", sprite_index=2, trigger=0,
@@ -321,13 +341,60 @@ def field():
             if ch not in "lq" and m.t[y][x] in "Tdh~D":
                 continue  # the ground changed under it; leave it out
             m.put(x, y, ch)
+    # A clearing in the west woods, shut off by thorns, and a sandy islet in the lake.
+    m.fill(1, 18, 2, 3, ".")
+    m.t[19][3] = "."
+    m.put(3, 19, "#")
+    m.put(5, 18, "o")
+    m.put(1, 19, "A")
+    m.fill(40, 26, 2, 1, "s")
     events = [
         doorway(1, "村の入口", 23, 20, VILLAGE, 15, 22, 0),
         doorway(2, "村の入口", 24, 20, VILLAGE, 16, 22, 0),
-        person(3, "旅人", "Hero", 1, 29, 21, ["この湖はいつ見てもきれいだね。", "北の橋を渡ると、森の向こうへ行けるよ。"], move=1),
-        person(4, "きこり", "People", 4, 13, 14, ["森の木は切りすぎないようにしているんだ。"]),
-    ]
+        person(3, "旅人", "Hero", 6, 29, 21, ["この湖はいつ見てもきれいだね。", "北の橋を渡ると、森の向こうへ行けるよ。"], move=1),
+        person(4, "きこり", "People", 4, 13, 14, ["森の木は切りすぎないようにしているんだ。",
+                                                 "西のいばらの奥に、古い祠があるらしいよ。"]),
+    ] + field_secrets()
     return m, events
+
+
+def field_secrets():
+    """The field's hidden places: the thorns and the shrine, the poison mushroom, the islet's treasure."""
+    # The old stone withers the thorns; the clearing stays open from then on, also after a return.
+    tablet = {"id": 5, "name": "古い石碑", "x": 5, "y": 18, "pages": [
+        page(1, say("古い石碑がある。", "『いばらの奥に森の祠あり』") + choices(2, [
+            (0, "石碑にふれる", [line(11750, 1, THORNS, 0), switch_on(THORNS_WITHERED)] +
+             say("いばらが枯れて、道が開けた！")),
+            (1, "やめておく", []),
+        ]), trigger=0),
+        page(2, say("古い石碑がある。", "『いばらの奥に森の祠あり』"), THORNS_WITHERED, trigger=0)]}
+    withered = {"id": 6, "name": "枯れたいばら", "x": 3, "y": 18, "pages": [
+        page(1, [line(11750, 1, THORNS, 0), line(12320)], THORNS_WITHERED, trigger=4, layer=0)]}
+    # Praying at the shrine once brings experience to the whole party, with the level-up lines.
+    shrine = {"id": 7, "name": "森の祠", "x": 1, "y": 19, "pages": [
+        page(1, say("小さな祠がある。", "手を合わせると、力がわいてきた！") +
+             [line(10410, 0, 0, 0, 0, 60, 1), switch_on(SHRINE_PRAYED)], trigger=0),
+        page(2, say("小さな祠がある。", "静かな気配がする。"), SHRINE_PRAYED, trigger=0)]}
+    # Eating the mushroom poisons everyone; the fountain or the inn cures it.
+    mushroom = {"id": 8, "name": "あやしいキノコ", "x": 9, "y": 22, "pages": [
+        page(1, say("あやしいキノコが生えている。") + choices(2, [
+            (0, "食べてみる", [line(10480, 0, 0, 0, POISON)] + say("うっ……毒キノコだった！", "村の噴水で治せるかもしれない。")),
+            (1, "やめておく", []),
+        ]), trigger=0, layer=0)]}
+    # The islet in the lake can only be reached by boat.
+    treasure = {"id": 9, "name": "小島の宝", "x": 41, "y": 26, "pages": [
+        page(1, say("砂の中に何か埋まっている……", "300Gを見つけた！") +
+             [line(10310, 0, 0, 300), switch_on(ISLET_TREASURE)], trigger=0, layer=0),
+        page(2, [], ISLET_TREASURE, trigger=0, layer=0)]}
+    return [tablet, withered, shrine, mushroom, treasure]
+
+
+def curves(hp, sp, attack, defence, spirit, agility):
+    """The six statistics at levels 1-50 from (value at level 1, growth per level)."""
+    out = []
+    for base, growth in (hp, sp, attack, defence, spirit, agility):
+        out += [min(999, base + growth * (level - 1)) for level in range(1, 51)]
+    return out
 
 
 def map_json(grid, events, chipset_id=1):
@@ -418,19 +485,36 @@ def database():
         upper_pass[k] = passable
     return {
         "format": "LcfDataBase",
-        "player": [{"id": 1, "name": "ソラ", "title": "見習い剣士", "sprite_name": "Hero", "sprite_index": 0,
-                    "initial_level": 1, "max_level": 50}],
+        "player": [
+            {"id": SORA, "name": "ソラ", "title": "見習い剣士", "sprite_name": "Hero", "sprite_index": 0,
+             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 0,
+             "curves": curves((48, 14), (8, 3), (14, 3), (12, 2), (8, 2), (10, 2))},
+            {"id": RIKO, "name": "リコ", "title": "弓使い", "sprite_name": "Hero", "sprite_index": 1,
+             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 1,
+             "curves": curves((40, 11), (12, 3), (11, 3), (9, 2), (9, 2), (14, 3))},
+            {"id": MINA, "name": "ミナ", "title": "癒し手", "sprite_name": "Hero", "sprite_index": 5,
+             "initial_level": 2, "max_level": 50, "face_name": "Heroes", "face_index": 5,
+             "curves": curves((34, 9), (24, 5), (8, 2), (8, 2), (15, 4), (11, 2))},
+        ],
+        "status": [
+            {"id": KNOCKED_OUT, "name": "戦闘不能", "persists": 1, "color": 5, "priority": 100, "restriction": 1,
+             "message_actor": "は倒れた……", "message_enemy": "を倒した！"},
+            {"id": POISON, "name": "毒", "persists": 1, "color": 4, "priority": 60, "hp_turn_percent": 10,
+             "hp_map_steps": 2, "hp_map_points": 1, "message_actor": "は毒におかされた！",
+             "message_recovery": "の毒が消えた！"},
+        ],
         "ground": [
             {"id": 1, "name": "草原"}, {"id": 2, "name": "草むら", "depth": 1},
-            {"id": 3, "name": "森"}, {"id": 4, "name": "砂浜"}, {"id": 5, "name": "浅瀬"},
-            {"id": 6, "name": "深い水"}, {"id": 7, "name": "石畳"}, {"id": 8, "name": "床"},
+            {"id": 3, "name": "森"}, {"id": 4, "name": "砂浜"}, {"id": 5, "name": "浅瀬", "boat": 1, "ship": 1},
+            {"id": 6, "name": "深い水", "ship": 1}, {"id": 7, "name": "石畳"}, {"id": 8, "name": "床"},
         ],
         "chip_set": [{"id": 1, "name": "村と野原", "picture_name": "Village", "terrain": lower_terrain,
                       "lower": lower_pass, "upper": upper_pass,
                       "water_frames_3": 0, "fast_animation": 0}],
         "vocabulary": VOCABULARY,
         "system": {
-            "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [1],
+            "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [SORA, RIKO],
+            "vehicle_sprite_1": "Vehicle", "vehicle_index_1": 0,
             "music_1": {"name": "Title", "volume": 90},
             "music_8": {"name": "(OFF)"},
             "sound_1": sound("Cursor", 80), "sound_2": sound("Decision", 80),
@@ -438,7 +522,9 @@ def database():
         },
         "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
                    {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
-                   {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}],
+                   {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}, {"id": MINA_JOINED, "name": "ミナが仲間に"},
+                   {"id": THORNS_WITHERED, "name": "いばらが枯れた"}, {"id": SHRINE_PRAYED, "name": "祠に祈った"},
+                   {"id": ISLET_TREASURE, "name": "小島の宝"}],
         "variable": [{"id": CLOCK, "name": "時の流れ"}, {"id": GUESS, "name": "おばあさんの数"},
                      {"id": KEY, "name": "カブ抜きのキー"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
@@ -457,7 +543,8 @@ def maptree():
              "music": {"name": "Village", "volume": 90}},
         ],
         "order": [0, FIELD, VILLAGE],
-        "start": {"party_start_map_id": VILLAGE, "party_start_x": 15, "party_start_y": 15},
+        "start": {"party_start_map_id": VILLAGE, "party_start_x": 15, "party_start_y": 15,
+                  "vehicle_starts_1_map_id": FIELD, "vehicle_starts_1_x": 32, "vehicle_starts_1_y": 21},
     }
 
 

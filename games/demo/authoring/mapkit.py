@@ -16,7 +16,7 @@ WATERISH = set("~bD=|")
 OBJECTS = {
     "t": (2, 1), "P": (4, 3), "u": (5, None), "R": (6, None), "Y": (7, None), "g": (8, None), "o": (9, None),
     "S": (10, None), "-": (11, None), "i": (12, None), "N": (13, None), "B": (14, None), "C": (15, None),
-    "O": (16, None), "L": (18, 17), "j": (19, None), "M": (20, None), "l": (21, None), "q": (22, None),
+    "O": (16, None), "L": (18, 17), "j": (19, None), "M": (20, None), "l": (21, None), "q": (22, None), "#": (29, None),
     "H": (23, None), "E": (24, None), "F": (25, None), "A": (26, None), "K": (28, None),
 }
 
