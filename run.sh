@@ -2,12 +2,13 @@
 # Builds a release StoryRun and plays: ./run.sh [options] [words]
 # With no --game option it plays the bundled demo game.
 set -euo pipefail
-cd "$(dirname "$0")"
-source scripts/deps.sh
+# Paths on the command line stay relative to where it was typed; the build lives beside this script.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/scripts/deps.sh"
 storyloom_install "${STORYLOOM_PACKAGES[@]}"
 echo "== configuring build/release"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTORYLOOM_TESTS=OFF -DSTORYLOOM_BENCH=OFF >/dev/null
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTORYLOOM_TESTS=OFF -DSTORYLOOM_BENCH=OFF >/dev/null
 echo "== building"
-cmake --build build/release
+cmake --build "$here/build/release"
 echo "== starting storyrun $*"
-exec build/release/storyrun "$@"
+exec "$here/build/release/storyrun" "$@"

@@ -77,9 +77,11 @@ class TRunHooks {
     for (const auto& [frame, path] : options_.screenshots) {
       if (frame != n) continue;
       const auto& pixels = draw.LastPresented();
-      bool ok = pixels.size() == size_t(draw.Board.Width()) * size_t(draw.Board.Height())
-                    ? platform::WritePng565(path, pixels.data(), draw.Board.Width(), draw.Board.Height(), draw.Board.Width())
-                    : platform::WritePng565(path, draw.Board.Pixels(), draw.Board.Width(), draw.Board.Height(), draw.Board.Pitch());
+      bool ok =
+          pixels.size() == size_t(draw.Board.Width()) * size_t(draw.Board.Height())
+              ? platform::WritePng565(path, pixels.data(), draw.Board.Width(), draw.Board.Height(), draw.Board.Width())
+              : platform::WritePng565(path, draw.Board.Pixels(), draw.Board.Width(), draw.Board.Height(),
+                                      draw.Board.Pitch());
       if (!ok) std::fprintf(stderr, "storyrun: cannot write screenshot %s\n", path.c_str());
     }
     if (options_.frames && n >= *options_.frames) throw gfx::ELumenDrawAbort();
@@ -114,24 +116,36 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
-    if (a == "--game") o.game = value();
-    else if (a == "--window") o.mode = platform::ScreenMode::Window;
-    else if (a == "--fullscreen") o.mode = platform::ScreenMode::FullScreen;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--frames") o.frames = ParseCount(a, value());
-    else if (a == "--seed") o.seed = ParseCount(a, value());
-    else if (a == "--input") o.inputFile = value();
-    else if (a == "--save-state") o.saveStateFile = value();
-    else if (a == "--audio-out") o.audioOutFile = value();
+    if (a == "--game")
+      o.game = value();
+    else if (a == "--window")
+      o.mode = platform::ScreenMode::Window;
+    else if (a == "--fullscreen")
+      o.mode = platform::ScreenMode::FullScreen;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--frames")
+      o.frames = ParseCount(a, value());
+    else if (a == "--seed")
+      o.seed = ParseCount(a, value());
+    else if (a == "--input")
+      o.inputFile = value();
+    else if (a == "--save-state")
+      o.saveStateFile = value();
+    else if (a == "--audio-out")
+      o.audioOutFile = value();
     else if (a == "--screenshot") {
       const std::string& v = value();
       size_t colon = v.find(':');
       if (colon == std::string::npos || colon + 1 >= v.size())
         throw std::invalid_argument("--screenshot needs N:FILE.png");
       o.screenshots.emplace_back(ParseCount(a, v.substr(0, colon)), v.substr(colon + 1));
-    } else if (a == "--help") o.help = true;
-    else if (a == "--version") o.version = true;
-    else throw std::invalid_argument("unknown option " + a);
+    } else if (a == "--help")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else
+      throw std::invalid_argument("unknown option " + a);
   }
   return o;
 }
@@ -180,19 +194,21 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
   ApplyCommandWords(g, options.words);
   g.ExeReadOnly = !platform::IsFolderWritable(g.GameFolder);
 
-  platform::Random().Seed(options.seed ? *options.seed
-                                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  platform::Random().Seed(options.seed
+                              ? *options.seed
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+  // A game that cannot start ends with code 1 after its message, so that scripts can tell it did not play.
   if (!IsFullPackage() && RuntimePackageFolder().empty()) {
     platform.messageBox->Show("Storyloom", "Storyloomのランタイムパッケージがセットアップされていません。",
                               platform::MessageIcon::None);
-    return 0;
+    return 1;
   }
 
   // The sound module: by its bare name first, then from the runtime package.
   if (!CadenzaLoad("") && !CadenzaLoad(RuntimePackageFolder())) {
     platform.messageBox->Show("Storyloom", kCadenzaMissingText, platform::MessageIcon::None);
-    return 0;
+    return 1;
   }
 
   // Scripted keys sit on top of the real devices.
@@ -267,7 +283,8 @@ int StoryRunMain(int argc, char** argv) {
   }
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();
-  std::string folder = ChooseGameFolder(options, platform::ProgramFolder(), cwd, DemoGameFolder(platform::ProgramFolder()));
+  std::string folder =
+      ChooseGameFolder(options, platform::ProgramFolder(), cwd, DemoGameFolder(platform::ProgramFolder()));
 
   std::string settings = platform::TIniSettings::DefaultPath();
   platform::Platform platform;

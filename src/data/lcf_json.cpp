@@ -25,12 +25,11 @@ std::vector<TLcfFileKind>& Kinds() {
   static std::vector<TLcfFileKind> kinds = [] {
     std::vector<TLcfFileKind> k;
     using P = TLcfFilePart;
-    k.push_back({kDataBaseHeader,
-                 {P{P::Kind::ChunkRun, "", [] { return std::make_unique<TLcfDataBase>(); }, nullptr}}});
+    k.push_back(
+        {kDataBaseHeader, {P{P::Kind::ChunkRun, "", [] { return std::make_unique<TLcfDataBase>(); }, nullptr}}});
     k.push_back({kMapTreeHeader,
                  {P{P::Kind::List, "maps", nullptr, [] { return std::make_unique<TLcfMapTree>(); }},
-                  P{P::Kind::IdList, "order", nullptr, nullptr},
-                  P{P::Kind::Integer, "last_selected", nullptr, nullptr},
+                  P{P::Kind::IdList, "order", nullptr, nullptr}, P{P::Kind::Integer, "last_selected", nullptr, nullptr},
                   P{P::Kind::Record, "start", [] { return std::make_unique<TLcfMapStartPosition>(); }, nullptr}}});
     k.push_back({kMapUnitHeader, {P{P::Kind::Record, "", [] { return std::make_unique<TLcfMap>(); }, nullptr}}});
     return k;
@@ -241,7 +240,8 @@ TJson DumpView(const TCatalogVarData& v, const uint8_t* p, size_t n, const std::
     case TBlockView::I32:
       if (n % 4) return Raw(p, n);
       for (size_t i = 0; i < n; i += 4) {
-        uint32_t u = static_cast<uint32_t>(p[i] | p[i + 1] << 8 | p[i + 2] << 16) | static_cast<uint32_t>(p[i + 3]) << 24;
+        uint32_t u = static_cast<uint32_t>(p[i] | p[i + 1] << 8 | p[i + 2] << 16) | static_cast<uint32_t>(p[i + 3])
+                                                                                        << 24;
         a.Push(TJson::Int(static_cast<int32_t>(u)));
       }
       return a;
@@ -259,7 +259,8 @@ TJson DumpView(const TCatalogVarData& v, const uint8_t* p, size_t n, const std::
       }
       for (size_t r = 0; r < cells / static_cast<size_t>(row); ++r) {
         TJson& line = a.Push(TJson::Array());
-        for (size_t x = 0; x < static_cast<size_t>(row); ++x) line.Push(TJson::Int(U16(p + 2 * (r * static_cast<size_t>(row) + x))));
+        for (size_t x = 0; x < static_cast<size_t>(row); ++x)
+          line.Push(TJson::Int(U16(p + 2 * (r * static_cast<size_t>(row) + x))));
       }
       return a;
     }
@@ -290,6 +291,8 @@ TJson DumpValue(const TCatalogVarData& v, const uint8_t* p, size_t n, const std:
       return TJson::String(Text(std::string_view(reinterpret_cast<const char*>(p), n)));
     case TCatalogVarData::vkFixed:
       if (v.Size == 1 && n == 1) return TJson::Int(p[0]);
+      // A table of the wrong size stays raw bytes, so that a list of numbers always means a whole table.
+      if (n != v.Size) return Raw(p, n);
       return DumpView(v, p, n, chunks);
     case TCatalogVarData::vkBlock:
       return DumpView(v, p, n, chunks);
@@ -297,10 +300,9 @@ TJson DumpValue(const TCatalogVarData& v, const uint8_t* p, size_t n, const std:
     case TCatalogVarData::vkRecord:
       try {
         TMemoryStream s(p, n);
-        TJson j = v.Kind == TCatalogVarData::vkList
-                      ? DumpList(s, *static_cast<TCatalog*>(v.Data), TStrict::Yes)
-                      : DumpRecord(s, *static_cast<TCatalogBaseItem*>(v.Data), TChunkRun::Terminated,
-                                   TJson::Object(), TStrict::Yes);
+        TJson j = v.Kind == TCatalogVarData::vkList ? DumpList(s, *static_cast<TCatalog*>(v.Data), TStrict::Yes)
+                                                    : DumpRecord(s, *static_cast<TCatalogBaseItem*>(v.Data),
+                                                                 TChunkRun::Terminated, TJson::Object(), TStrict::Yes);
         if (s.AtEnd()) return j;
       } catch (const EStreamRead&) {
       }
@@ -510,6 +512,14 @@ std::vector<uint8_t> PackView(const TCatalogVarData& v, const TJson& val, const 
     } else {
       element(x);
     }
+  }
+  // The game ignores a fixed table of another size, so a short or long list is refused here.
+  if (v.Kind == TCatalogVarData::vkFixed && out.size() != v.Size) {
+    const size_t unit = v.View == TBlockView::U16 || v.View == TBlockView::U16Grid ? 2
+                        : v.View == TBlockView::I32                                ? 4
+                                                                                   : 1;
+    throw EJsonError(path + ": " + std::to_string(v.Size / unit) + " numbers expected, " +
+                     std::to_string(out.size() / unit) + " given");
   }
   return out;
 }

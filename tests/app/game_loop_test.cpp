@@ -66,8 +66,8 @@ TEST(GameLoop, ResetsScenesThenRunsTheTitleAfterABlackPause) {
   EXPECT_EQ(g.Run({"--frames", "25"}), 0);
   // Eight scenes are reset in order; the debug scene is not.
   std::vector<std::string> resets(g.log.lines.begin(), g.log.lines.begin() + 8);
-  EXPECT_EQ(resets, (std::vector<std::string>{"reset 0", "reset 1", "reset 2", "reset 3", "reset 4", "reset 5", "reset 6",
-                                              "reset 7"}));
+  EXPECT_EQ(resets, (std::vector<std::string>{"reset 0", "reset 1", "reset 2", "reset 3", "reset 4", "reset 5",
+                                              "reset 6", "reset 7"}));
   EXPECT_EQ(g.Count("reset 8"), 0u);
   // 20 frame waits of black pause, then the title's steps.
   EXPECT_EQ(g.log.lines[8], "update 6 @1");
@@ -140,7 +140,7 @@ TEST(GameLoop, CommandWords) {
 TEST(GameLoop, RefusesToStartWithoutRuntimePackage) {
   Game g;
   WriteFile(g.folder.path() / "StoryRun.ini", "[StoryRun]\nFullPackageFlag=0\n");
-  EXPECT_EQ(g.Run({"--frames", "5"}), 0);
+  EXPECT_EQ(g.Run({"--frames", "5"}), 1) << "the game did not play";
   auto& shown = platform::headless::MessageBox(g.platform).shown;
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Storyloom: Storyloomのランタイムパッケージがセットアップされていません。");
@@ -163,7 +163,8 @@ TEST(GameLoop, OptionsAndGameFolderChoice) {
   EXPECT_EQ(*o.seed, 5u);
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].first, 10u);
-  for (auto bad : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--bogus"}, {"--screenshot", "a.png"}})
+  for (auto bad :
+       std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--bogus"}, {"--screenshot", "a.png"}})
     EXPECT_THROW(app::ParseRunOptions(bad), std::invalid_argument);
 
   TempDir program, current;

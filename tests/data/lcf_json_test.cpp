@@ -1,7 +1,8 @@
+#include "data/lcf_json.h"
+
 #include <gtest/gtest.h>
 
 #include "data/database.h"
-#include "data/lcf_json.h"
 #include "data/map.h"
 #include "data/map_tree.h"
 #include "data_test_util.h"
@@ -52,8 +53,8 @@ TEST(LcfJson, DumpShowsIdsNamesScriptsAndRoutes) {
 TEST(LcfJson, UnknownChunksAndOddPayloadsAreKept) {
   // Unknown top-level chunk 200, a width with a non-canonical integer (80 03
   // is 3), a chunk 71 whose length is odd, and trailing bytes after the record.
-  auto bytes = Bytes({10, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't',
-                      2, 2, 0x80, 0x03, 71, 3, 1, 2, 3, 0x81, 0x48, 2, 0xAB, 0xCD, 0, 0xEE});
+  auto bytes = Bytes({10,   'L', 'c', 'f', 'M', 'a', 'p',  'U',  'n', 'i',  't',  2, 2,   0x80,
+                      0x03, 71,  3,   1,   2,   3,   0x81, 0x48, 2,   0xAB, 0xCD, 0, 0xEE});
   std::string json = DumpLcf(bytes);
   EXPECT_NE(json.find("\"200\": {\"raw\": \"abcd\"}"), std::string::npos) << json;
   EXPECT_NE(json.find("\"2:width\": {\"raw\": \"8003\"}"), std::string::npos) << json;
@@ -61,10 +62,17 @@ TEST(LcfJson, UnknownChunksAndOddPayloadsAreKept) {
   EXPECT_EQ(PackLcf(json), bytes);
 
   // A script block that does not decode stays raw, and comes back as it was.
-  auto page = Bytes({10, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't', 81, 11, 1, 1, 5, 6, 1, 1, 52, 1, 0x81, 0, 0, 0});
+  auto page =
+      Bytes({10, 'L', 'c', 'f', 'M', 'a', 'p', 'U', 'n', 'i', 't', 81, 11, 1, 1, 5, 6, 1, 1, 52, 1, 0x81, 0, 0, 0});
   std::string pageJson = DumpLcf(page);
   EXPECT_NE(pageJson.find("\"52:script_bytes\": {\"raw\": \"81\"}"), std::string::npos) << pageJson;
   EXPECT_EQ(PackLcf(pageJson), page) << pageJson;
+
+  // A fixed table of the wrong size (a 3-byte passability table) stays raw bytes.
+  auto chips = Bytes({11, 'L', 'c', 'f', 'D', 'a', 't', 'a', 'B', 'a', 's', 'e', 20, 8, 1, 1, 4, 3, 15, 0, 15, 0});
+  std::string chipsJson = DumpLcf(chips);
+  EXPECT_NE(chipsJson.find("{\"raw\": \"0f000f\"}"), std::string::npos) << chipsJson;
+  EXPECT_EQ(PackLcf(chipsJson), chips) << chipsJson;
 }
 
 TEST(LcfJson, TextsThatDoNotConvertAreEscaped) {
@@ -100,6 +108,8 @@ TEST(LcfJson, AuthoringMistakesAreNamed) {
       {R"({"format": "LcfNothing"})", "LcfNothing"},
       {R"({"format": "LcfMapTree", "nodes": []})", "nodes"},
       {R"({"format": "LcfMapUnit", "width": 3,})", "line 1"},
+      // A fixed table the game would ignore: 162 passability bytes, not 3.
+      {R"({"format": "LcfDataBase", "chip_set": [{"id": 1, "lower": [15, 0, 15]}]})", "162 numbers expected, 3 given"},
   };
   for (const auto& [json, mention] : cases) {
     try {

@@ -65,7 +65,7 @@ TEST(StoryRunProgram, RuntimePackageMessageWhenNoGameIsFoundAndNoPackageIsSetUp)
   std::filesystem::create_hard_link(testsupport::BinaryDir() / "storyrun", program, ec);
   if (ec) std::filesystem::copy_file(testsupport::BinaryDir() / "storyrun", program);
   TRunResult run = RunCapturing("cd '" + alone.path().string() + "' && ./storyrun --headless --frames 1", config);
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.errors, "Storyloom: Storyloomのランタイムパッケージがセットアップされていません。\n");
 }
 
