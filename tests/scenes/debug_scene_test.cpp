@@ -1,9 +1,10 @@
 // The debug screen: pages of switches and variables, a switch turned over,
 // a variable given a new value digit by digit.
+#include "scenes/debug_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
-#include "scenes/debug_scene.h"
 #include "scenes/menu_world.h"
 
 namespace {

@@ -1,18 +1,19 @@
 // Name entry: the cursor over the grid of kana, typing up to six characters,
 // the page switch, and the end command writing the actor's name.
+#include "scenes/name_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
 #include "scenes/menu_world.h"
-#include "scenes/name_scene.h"
 
 namespace {
 
 using testsupport::MenuWorld;
 using Grid = windows::TLcfNameInputWindow;
 
-constexpr const char* kA = "\x82\xa0";       // あ
-constexpr const char* kKataA = "\x83\x41";   // ア
+constexpr const char* kA = "\x82\xa0";             // あ
+constexpr const char* kKataA = "\x83\x41";         // ア
 constexpr const char* kSora = "\x83\x5c\x83\x89";  // ソラ
 
 struct NameWorld : MenuWorld {

@@ -1,10 +1,11 @@
 // The save and load screen: fifteen slots, the newest chosen for loading,
 // the last-saved for saving, damaged files shown and refused.
+#include "scenes/save_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
 #include "scenes/menu_world.h"
-#include "scenes/save_scene.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The shop: what a purchase may take and what a sale pays, and buying and
 // selling through the screen with the result for the calling script.
+#include "scenes/shop_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "gamegfx/gamegfx_fixtures.h"
 #include "scenes/menu_world.h"
-#include "scenes/shop_scene.h"
 #include "script/script_data.h"
 #include "state/party_info.h"
 
