@@ -1,6 +1,7 @@
 #include "scenes/shop_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "data/database.h"

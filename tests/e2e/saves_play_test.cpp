@@ -1,7 +1,7 @@
 // Saving and loading through the program: a scribe opens the save screen,
 // the game is saved into slot 1, and a second run continues from it by the
 // title's continue. A save that cannot be written leaves every file as it
-// was and the game running.
+// was and the game running. In test play F9 opens the debug screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +38,8 @@ void WriteSaveGame(const fs::path& folder) {
   db.Vocabulary.SetText(146, "Save where?");
   db.Vocabulary.SetText(147, "Load which?");
   db.Vocabulary.SetText(148, "File");
+  db.Switch.Obtain(1).Name = "Door";
+  db.Variable.Obtain(1).Name = "Count";
   Write(folder / "StoryRun.ldb", db);
 
   data::TLcfMapTree tree;
@@ -152,6 +154,21 @@ TEST(SavesPlay, ASaveThatCannotBeWrittenLeavesEveryFileAndTheGameRunning) {
   EXPECT_EQ(run.state.System.Scene, SceneField);
   EXPECT_EQ(run.state.System.Variable(kAfterSave), 1) << "the game went on";
   EXPECT_EQ(run.state.System.SaveCount, 0) << "a save that did not happen is not counted";
+}
+
+TEST(DebugPlay, F9OnTheFieldOpensTheDebugScreenWhereASwitchIsTurnedOn) {
+  TempDir out;
+  const fs::path game = out.path() / "game";
+  WriteSaveGame(game);
+  GameRun run;
+  // New game; F9; the first group, switch 1 turned on; cancel twice back to the field.
+  Play(run, out, game,
+       "150 tap Decision\n250 down F9\n262 up F9\n300 tap Decision\n320 tap Decision\n340 tap Cancel\n"
+       "360 tap Cancel\n",
+       420);
+  ASSERT_EQ(run.code, 0) << run.errors;
+  EXPECT_EQ(run.state.System.Scene, SceneField);
+  EXPECT_EQ(run.state.System.Switch(1), 1);
 }
 
 }  // namespace
