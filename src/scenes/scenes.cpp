@@ -1,7 +1,12 @@
 #include "scenes/scenes.h"
 
 #include "gfx/lumen_draw.h"
+#include "scenes/debug_scene.h"
 #include "scenes/field_scene.h"
+#include "scenes/gameover_scene.h"
+#include "scenes/name_scene.h"
+#include "scenes/save_scene.h"
+#include "scenes/shop_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/globals.h"
 #include "state/system.h"
@@ -37,6 +42,25 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
       Scenes().Title = title.get();
       return title;
     }
+    case SceneShop: {
+      auto shop = std::make_unique<TLcfShopScene>();
+      Scenes().Shop = shop.get();
+      return shop;
+    }
+    case SceneName: {
+      auto name = std::make_unique<TLcfNameScene>();
+      Scenes().Name = name.get();
+      return name;
+    }
+    case SceneSaveLoad: {
+      auto save = std::make_unique<TLcfSaveFileScene>();
+      Scenes().SaveFile = save.get();
+      return save;
+    }
+    case SceneGameOver:
+      return std::make_unique<TLcfGameOverScene>();
+    case SceneDebug:
+      return std::make_unique<TLcfDebugScene>();
     default:
       return std::make_unique<TStandInScene>();
   }

@@ -1,19 +1,36 @@
 // The scene objects of the runtime, and the one place they are reached.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "shell/scene.h"
 
 class TLcfFieldScene;
 class TLcfTitleScene;
+class TLcfSaveFileScene;
+class TLcfShopScene;
+class TLcfNameScene;
 
 namespace scenes {
+
+/// Where the debug screen was left: kept for the whole run of the program,
+/// through new games and returns to the title.
+struct TDebugPlace {
+  uint8_t DebugMode = 0;     ///< 0 switches, 1 variables
+  int SwitchPosition = 0;    ///< page × 10 + group of ten
+  int VariablePosition = 0;  ///< the same for the variables
+  int RightCursor = 0;       ///< the row of the right list
+};
 
 struct TScenesGlobals {
   TLcfFieldScene* Field = nullptr;
   TLcfScene* FieldScene = nullptr;  ///< the same object, as a scene
   TLcfTitleScene* Title = nullptr;
+  TLcfSaveFileScene* SaveFile = nullptr;
+  TLcfShopScene* Shop = nullptr;
+  TLcfNameScene* Name = nullptr;
+  TDebugPlace Debug;
 };
 
 TScenesGlobals& Scenes();

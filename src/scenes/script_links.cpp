@@ -3,7 +3,10 @@
 #include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/field_scene.h"
+#include "scenes/name_scene.h"
+#include "scenes/save_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/shop_scene.h"
 #include "shell/globals.h"
 #include "shell/multi_input.h"
 #include "state/globals.h"
@@ -98,6 +101,31 @@ void TGameScriptLinks::ClearPressedKeys() {
 }
 
 void TGameScriptLinks::HideMessage() { window_.Hide(); }
+
+void TGameScriptLinks::PrepareShop(int kind, int messageSet, const std::vector<int>& items,
+                                   const script::TBranchHandle& result) {
+  TLcfShopScene* shop = Scenes().Shop;
+  if (!shop) return;
+  shop->ShopMode = kind >= 0 && kind <= 2 ? kind : 0;
+  shop->ShopTexts = messageSet >= 0 && messageSet <= 2 ? messageSet : 0;
+  shop->Goods = items;
+  shop->ResultByte = result;
+}
+
+void TGameScriptLinks::PrepareNameEntry(int actorId, int firstPage, bool showName) {
+  TLcfNameScene* name = Scenes().Name;
+  if (!name) return;
+  name->ActorId = actorId;
+  name->Page = firstPage == 1 ? 1 : 0;
+  name->ShowCurrentName = showName;
+}
+
+void TGameScriptLinks::PrepareSaveScreen() {
+  TLcfSaveFileScene* save = Scenes().SaveFile;
+  if (!save) return;
+  save->SaveMode = true;
+  save->FromMenu = false;
+}
 
 void TGameScriptLinks::FadeOutForGameOver() {
   // In battle the battle scene's picture fades; that scene is still a black stand-in.

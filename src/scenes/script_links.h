@@ -54,6 +54,10 @@ class TGameScriptLinks : public TFieldTeleportLinks {
 
   // Scene calls.
   void HideMessage() override;
+  void PrepareShop(int kind, int messageSet, const std::vector<int>& items,
+                   const script::TBranchHandle& result) override;
+  void PrepareNameEntry(int actorId, int firstPage, bool showName) override;
+  void PrepareSaveScreen() override;
   void FadeOutForGameOver() override;
   void ReturnToTitle() override;
 

@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/logos.h"
+#include "scenes/save_scene.h"
 #include "scenes/scenes.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
@@ -70,8 +71,7 @@ void TLcfTitleScene::Prepare() {
   HasSave = false;
   {
     TLcfgSaveData probe;
-    for (int slot = 1; slot <= 15 && !HasSave; ++slot)
-      HasSave = probe.LoadHeader(slot) && probe.SavedAt() > 0;
+    for (int slot = 1; slot <= 15 && !HasSave; ++slot) HasSave = probe.LoadHeader(slot) && probe.SavedAt() > 0;
   }
 
   Picture.SetSize(320, 240);
@@ -79,14 +79,16 @@ void TLcfTitleScene::Prepare() {
                        gfx::TRaise::Yes);
   if (g.ShowTitle) system.PlayMusic(system.SystemMusic(1));
 
-  const size_t longest = std::max({Vocabulary(kNewGameText).size(), Vocabulary(kContinueText).size(),
-                                   Vocabulary(kQuitText).size()});
+  const size_t longest =
+      std::max({Vocabulary(kNewGameText).size(), Vocabulary(kContinueText).size(), Vocabulary(kQuitText).size()});
   const int w = 6 * static_cast<int>(longest) + 16;
   const int left = 160 - w / 2;
   if (g.ShowTitle && Fresh) FadeIn(3);
 
-  if (g.ShowTitle) Window.Layout(left, 148, w, 64, Fresh);
-  else Window.Layout(left, 88, w, 64, false);
+  if (g.ShowTitle)
+    Window.Layout(left, 148, w, 64, Fresh);
+  else
+    Window.Layout(left, 88, w, 64, false);
   Window.ItemCount = 3;
   Window.DrawText(8, 8, true, 0, Vocabulary(kNewGameText));
   Window.DrawText(8, 24, true, HasSave ? 0 : 3, Vocabulary(kContinueText));
@@ -129,6 +131,7 @@ void TLcfTitleScene::Update() {
       if (HasSave) {
         system.PlaySystemSound(kSoundDecision);
         Leave();
+        if (TLcfSaveFileScene* save = scenes::Scenes().SaveFile) save->SaveMode = save->FromMenu = false;
         state::GameSystem().Scene = SceneSaveLoad;
       } else {
         system.PlaySystemSound(kSoundBuzzer);

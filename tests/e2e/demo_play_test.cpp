@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
+/// After the opening the hero is asked for a name: up and left to the end
+/// command, which keeps the name shown.
+constexpr const char* kKeepName = "300 tap Up\n310 tap Left\n320 tap Decision\n";
+
 struct DemoRun {
   int code = -1;
   TempDir out;
@@ -59,10 +63,10 @@ void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> sh
 std::string Shot(const DemoRun& run, int frame) { return testsupport::ReadFile(run.shot(frame)); }
 
 TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
-  // New game at frame 100, the opening closed by the key; the clock then counts
-  // about 2,650 frames, into the night.
+  // New game at frame 100, the opening closed by the key, the hero's name
+  // kept as it is; the clock then counts about 2,550 frames, into the night.
   DemoRun run;
-  Play(run, "100 tap Decision\n240 tap Decision\n", 2900, {}, "TestPlay");
+  Play(run, "100 tap Decision\n240 tap Decision\n" + std::string(kKeepName), 2900, {}, "TestPlay");
   ASSERT_EQ(run.code, 0);
   TLcfgSaveData saved;
   saved.LoadFromFile(run.state().string());
@@ -100,7 +104,8 @@ TEST(DemoPlay, LogosTitleAndNewGameReachTheStartPosition) {
 TEST(DemoPlay, AWalkMovesTheParty) {
   DemoRun run;
   // Test play skips the logos; the title is ready by frame 100.
-  Play(run, "100 tap Decision\n240 tap Decision\n250 down Left\n300 up Left\n", 360, {}, "TestPlay");
+  Play(run, "100 tap Decision\n240 tap Decision\n" + std::string(kKeepName) + "400 down Left\n450 up Left\n", 510, {},
+       "TestPlay");
   ASSERT_EQ(run.code, 0);
   TLcfgSaveData saved;
   saved.LoadFromFile(run.state().string());

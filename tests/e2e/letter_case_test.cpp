@@ -43,15 +43,18 @@ void CopyInCase(const fs::path& from, const fs::path& to, LetterCase c) {
 struct Play {
   TempDir out;
   int code = -1;
-  static constexpr int kShots[] = {120, 260, 520};
+  static constexpr int kShots[] = {120, 260, 670};
 
   explicit Play(LetterCase c) {
     fs::path game = out.path() / InCase("Game", c);
     CopyInCase(testsupport::BinaryDir() / "games" / "demo", game, c);
-    testsupport::WriteFile(out.path() / "keys.txt", "100 tap Decision\n240 tap Decision\n250 down Down\n430 up Down\n");
+    testsupport::WriteFile(
+        out.path() / "keys.txt",
+        "100 tap Decision\n240 tap Decision\n300 tap Up\n310 tap Left\n320 tap Decision\n400 down Down\n"
+        "580 up Down\n");
     std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
                           game.string() + " --input " + (out.path() / "keys.txt").string() +
-                          " --frames 540 --save-state " + (out.path() / "state.lsd").string() + " --audio-out " +
+                          " --frames 690 --save-state " + (out.path() / "state.lsd").string() + " --audio-out " +
                           (out.path() / "sound.wav").string();
     for (int f : kShots) command += " --screenshot " + std::to_string(f) + ":" + Shot(f).string();
     command += " TestPlay >/dev/null 2>&1";

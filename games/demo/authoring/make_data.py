@@ -269,6 +269,69 @@ def village():
     return m, events
 
 
+# ---------------------------------------------------------------- saving, shops, naming
+
+HERO_NAMED = 21
+POTION, ANTIDOTE, SWORD, SHIELD, ARMOUR, CAP = 1, 2, 3, 4, 5, 6
+
+
+def shop(kind, texts, goods, thanks):
+    """Open a shop; a trade earns a word of thanks after it."""
+    return ([line(10720, kind, texts, 0, 0, *goods), line(20720)] + block(say(thanks), 1) +
+            [line(20721)] + block([], 1) + [line(10)])
+
+
+def saving_and_shops():
+    """The village's scribe keeps the party's record; the item shop and the smithy sell and buy;
+    and once the opening has been seen the hero is asked for a name, once."""
+    return [
+        {"id": 21, "name": "記録係", "x": 13, "y": 17, "pages": [
+            page(1, [face(6, 1)] + say("\\C[4]記録係\\C[0]：旅の記録をつけますか？") + choices(2, [
+                (0, "はい", [line(11910)]),
+                (1, "いいえ", say("またいつでもどうぞ。")),
+            ]), sprite_name="Hero", sprite_index=2, trigger=0)]},
+        {"id": 22, "name": "道具屋", "x": 23, "y": 9, "pages": [
+            page(1, say("\\C[4]道具屋\\C[0]：薬草に毒消し草、", "旅の支度ならおまかせを！") +
+                 shop(0, 0, [POTION, ANTIDOTE], "お気をつけて！"),
+                 sprite_name="Hero", sprite_index=6, trigger=0)]},
+        {"id": 23, "name": "武器屋", "x": 25, "y": 9, "pages": [
+            page(1, say("\\C[4]武器屋\\C[0]：森へ行くなら", "しっかり身を守るんだな。") +
+                 shop(0, 1, [SWORD, SHIELD, ARMOUR, CAP], "大事に使ってくれよ！"),
+                 sprite_name="Hero", sprite_index=3, trigger=0)]},
+        {"id": 24, "name": "名前", "x": 16, "y": 2, "pages": [
+            page(1, [line(10740, 1, 0, 1), switch_on(HERO_NAMED)],
+                 OPENING_SEEN, trigger=3, layer=0),
+            page(2, [], HERO_NAMED, trigger=0, layer=0)]},
+    ]
+
+
+def shop_items():
+    return [
+        {"id": POTION, "name": "薬草", "description": "ＨＰを３０回復する", "kind": 6, "price": 10,
+         "hp_points": 30, "scope": 0, "usable_in_battle": 1},
+        {"id": ANTIDOTE, "name": "毒消し草", "description": "毒を消す", "kind": 6, "price": 8},
+        {"id": SWORD, "name": "銅の剣", "description": "銅でできた剣", "kind": 1, "price": 120,
+         "attack_bonus": 8},
+        {"id": SHIELD, "name": "革の盾", "description": "なめし革の盾", "kind": 2, "price": 60,
+         "defence_bonus": 4},
+        {"id": ARMOUR, "name": "革の鎧", "description": "なめし革の鎧", "kind": 3, "price": 90,
+         "defence_bonus": 6},
+        {"id": CAP, "name": "革の帽子", "description": "なめし革の帽子", "kind": 4, "price": 40,
+         "defence_bonus": 2},
+    ]
+
+
+def dark_forest():
+    """The forest path ends in the dark the boy warned of: going on loses the game."""
+    def edge(eid, x):
+        return {"id": eid, "name": "暗い森の奥", "x": x, "y": 16, "pages": [
+            page(1, say("この先は真っ暗な森の奥だ……", "本当に進みますか？") + choices(2, [
+                (0, "進む", say("闇の中で道を見失った……") + [line(12420)]),
+                (1, "戻る", []),
+            ]), trigger=1, layer=0)]}
+    return [edge(21, 12), edge(22, 13)]
+
+
 # ---------------------------------------------------------------- the field
 
 def blob(m, cx, cy, rx, ry, letter):
@@ -511,6 +574,7 @@ def database():
         "chip_set": [{"id": 1, "name": "村と野原", "picture_name": "Village", "terrain": lower_terrain,
                       "lower": lower_pass, "upper": upper_pass,
                       "water_frames_3": 0, "fast_animation": 0}],
+        "item": shop_items(),
         "vocabulary": VOCABULARY,
         "system": {
             "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [SORA, RIKO],
@@ -524,7 +588,7 @@ def database():
                    {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
                    {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}, {"id": MINA_JOINED, "name": "ミナが仲間に"},
                    {"id": THORNS_WITHERED, "name": "いばらが枯れた"}, {"id": SHRINE_PRAYED, "name": "祠に祈った"},
-                   {"id": ISLET_TREASURE, "name": "小島の宝"}],
+                   {"id": ISLET_TREASURE, "name": "小島の宝"}, {"id": HERO_NAMED, "name": "主人公の名前"}],
         "variable": [{"id": CLOCK, "name": "時の流れ"}, {"id": GUESS, "name": "おばあさんの数"},
                      {"id": KEY, "name": "カブ抜きのキー"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
@@ -565,6 +629,8 @@ def main():
     write("maptree.json", maptree())
     v, ve = village()
     f, fe = field()
+    ve = ve + saving_and_shops()
+    fe = fe + dark_forest()
     write("map0001.json", map_json(f, fe))
     write("map0002.json", map_json(v, ve))
     return {FIELD: f, VILLAGE: v}
