@@ -2,6 +2,7 @@
 
 #include "gfx/lumen_draw.h"
 #include "scenes/field_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/globals.h"
 #include "state/system.h"
@@ -31,6 +32,11 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
       Scenes().Field = field.get();
       Scenes().FieldScene = field.get();
       return field;
+    }
+    case SceneMenu: {
+      auto menu = std::make_unique<TLcfMenuScene>();
+      Scenes().Menu = menu.get();
+      return menu;
     }
     case SceneTitle: {
       auto title = std::make_unique<TLcfTitleScene>();

@@ -6,6 +6,7 @@
 #include "shell/scene.h"
 
 class TLcfFieldScene;
+class TLcfMenuScene;
 class TLcfTitleScene;
 
 namespace scenes {
@@ -14,6 +15,12 @@ struct TScenesGlobals {
   TLcfFieldScene* Field = nullptr;
   TLcfScene* FieldScene = nullptr;  ///< the same object, as a scene
   TLcfTitleScene* Title = nullptr;
+  TLcfMenuScene* Menu = nullptr;
+  /// The save scene opens for saving, not loading.
+  bool SaveMode = false;
+  /// The save scene was opened from the menu, which then returns with its
+  /// cursor on the save command.
+  bool SaveFromMenu = false;
 };
 
 TScenesGlobals& Scenes();

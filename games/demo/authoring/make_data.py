@@ -398,6 +398,80 @@ def day_clock():
     ]
 
 
+# ---------------------------------------------------------------- the menu's things
+
+# Items, skills and conditions the menu uses; the supplies come with the
+# party's first frame on the field.
+POTION, ANTIDOTE, TENT, RETURN_WING, BRONZE_SWORD, IRON_SWORD, OAK_SHIELD, LEATHER_CAP = 1, 2, 3, 4, 5, 6, 7, 8
+HEAL, TELEPORT, RETURN = 1, 2, 3
+KNOCKED_OUT, POISON = 1, 2
+SUPPLIES_GIVEN = 21
+
+
+def menu_items():
+    return [
+        {"id": POTION, "name": "やくそう", "description": "ＨＰを３０回復する", "kind": 6, "price": 10, "hp_points": 30},
+        {"id": ANTIDOTE, "name": "どくけし", "description": "毒を治す", "kind": 6, "price": 8,
+         "states_count": 2, "states": [0, 1]},
+        {"id": TENT, "name": "テント", "description": "全員のＨＰとＳＰを全快する", "kind": 6, "price": 50,
+         "scope": 1, "hp_percent": 100, "sp_percent": 100},
+        {"id": RETURN_WING, "name": "帰りの翼", "description": "村の入口へ戻る", "kind": 9, "price": 20,
+         "skill_id": RETURN},
+        {"id": BRONZE_SWORD, "name": "銅の剣", "description": "攻撃力＋８", "kind": 1, "price": 60,
+         "attack_bonus": 8},
+        {"id": IRON_SWORD, "name": "鉄の大剣", "description": "攻撃力＋２０　すばやさ−３　両手持ち", "kind": 1,
+         "price": 200, "attack_bonus": 20, "agility_bonus": -3, "two_handed": 1},
+        {"id": OAK_SHIELD, "name": "樫の盾", "description": "防御力＋５", "kind": 2, "price": 40, "defence_bonus": 5},
+        {"id": LEATHER_CAP, "name": "革の帽子", "description": "防御力＋２　精神力＋２", "kind": 4, "price": 30,
+         "defence_bonus": 2, "spirit_bonus": 2},
+    ]
+
+
+def menu_skills():
+    chime = {"name": "Decision", "volume": 80}
+    return [
+        {"id": HEAL, "name": "ヒール", "description": "味方ひとりのＨＰを回復する", "kind": 0, "sp_cost": 3, "scope": 3,
+         "affect_hp": 1, "base_effect": 40, "spirit_influence": 0, "variance": 0, "animation_id": 1},
+        {"id": TELEPORT, "name": "テレポ", "description": "行ったことのある場所へ飛ぶ", "kind": 1, "sp_cost": 5,
+         "sound": chime},
+        {"id": RETURN, "name": "リターン", "description": "村の入口へ戻る", "kind": 2, "sp_cost": 2, "sound": chime},
+    ]
+
+
+def menu_states():
+    return [{"id": KNOCKED_OUT, "name": "戦闘不能", "priority": 100, "color": 2},
+            {"id": POISON, "name": "毒", "persists": 1, "priority": 50, "color": 4}]
+
+
+def menu_animations():
+    return [{"id": 1, "name": "回復", "timings": [{"id": 1, "frame": 1, "sound": {"name": "Decision", "volume": 80}}]}]
+
+
+def menu_supplies():
+    """A parallel common event: once, the party gets its supplies, two skills,
+    its first equipment, a few scratches and a dose of poison, and learns the
+    places the teleport and return skills lead to."""
+    hero = 1
+    supplies = [line(10320, 0, 0, item, 0, count)
+                for item, count in ((POTION, 3), (ANTIDOTE, 1), (TENT, 1), (RETURN_WING, 1), (BRONZE_SWORD, 1),
+                                    (IRON_SWORD, 1), (OAK_SHIELD, 1), (LEATHER_CAP, 1))]
+    supplies += [
+        line(10440, 1, hero, 0, 0, HEAL),                # learn heal
+        line(10440, 1, hero, 0, 0, TELEPORT),            # and teleport
+        line(10450, 1, hero, 0, 0, BRONZE_SWORD),        # equip the sword
+        line(10450, 1, hero, 0, 0, OAK_SHIELD),          # and the shield
+        line(10460, 1, hero, 1, 0, 12, 0),               # a few scratches
+        line(10480, 1, hero, 0, POISON),                 # and poison
+        line(11810, 0, FIELD, 23, 21, 0, 0),             # the field, outside the village
+        line(11810, 0, VILLAGE, 15, 15, 0, 0),           # the village square
+        line(11830, VILLAGE, 15, 22, 0, 0),              # return: the village gate
+        switch_on(SUPPLIES_GIVEN),
+    ]
+    # While the supplies switch is off.
+    return [line(12010, 0, SUPPLIES_GIVEN, 1, 0, 0)] + block(supplies, 1) + [line(22010)] + block([], 1) + [
+        line(10), {"code": 0}]
+
+
 def database():
     lower_terrain = [1] * 162
     lower_pass = [15] * 162
@@ -438,11 +512,14 @@ def database():
         },
         "switch": [{"id": TALKED_TO_ELDER, "name": "長老と話した"}, {"id": OPENING_SEEN, "name": "はじまりを見た"},
                    {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
-                   {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}],
+                   {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"},
+                   {"id": SUPPLIES_GIVEN, "name": "旅の支度をした"}],
         "variable": [{"id": CLOCK, "name": "時の流れ"}, {"id": GUESS, "name": "おばあさんの数"},
                      {"id": KEY, "name": "カブ抜きのキー"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
-                          "script_bytes": day_clock()}],
+                          "script_bytes": day_clock()},
+                         {"id": 2, "name": "旅の支度", "trigger": 4, "script_bytes": menu_supplies()}],
+        "item": menu_items(), "skill": menu_skills(), "status": menu_states(), "animation": menu_animations(),
     }
 
 
