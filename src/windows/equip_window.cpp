@@ -44,6 +44,21 @@ uint16_t PressedKeys() {
   return input ? input->Pressed : 0;
 }
 
+/// Wears an item without touching the inventory. The two-handed rule sends
+/// the other hand's item back to the inventory; for a preview it must not,
+/// or every look at a two-handed weapon would add a shield to the bag.
+void WearDirect(TLcfgPlayerItem& actor, int slot, int item) {
+  TLcfgPartyInfo* party = state::State().SaveData ? &state::PartyInfo() : nullptr;
+  const int hands[2] = {actor.EquipmentAt(0), actor.EquipmentAt(1)};
+  const int held[2] = {party ? party->HeldCount(hands[0]) : 0, party ? party->HeldCount(hands[1]) : 0};
+  actor.SetEquipmentDirect(slot, item);
+  if (!party) return;
+  for (int h = 0; h < 2; ++h) {
+    const int gained = party->HeldCount(hands[h]) - held[h];
+    if (hands[h] > 0 && gained > 0 && (h == 0 || hands[1] != hands[0])) party->RemoveItem(hands[h], gained);
+  }
+}
+
 /// Colour of a new value against the old: 2 rises, 3 falls, 0 the same.
 int CompareColour(int now, int old) { return now > old ? 2 : now < old ? 3 : 0; }
 
@@ -164,7 +179,7 @@ void TLcfEquipWindow::UpdateHelp() {
 
 void TLcfEquipWindow::RestoreSaved() {
   if (TLcfgPlayerItem* actor = Actor())
-    for (int s = 0; s < kSlots; ++s) actor->SetEquipmentDirect(s, SavedEquipment[static_cast<size_t>(s)]);
+    for (int s = 0; s < kSlots; ++s) WearDirect(*actor, s, SavedEquipment[static_cast<size_t>(s)]);
 }
 
 void TLcfEquipWindow::SwitchActor(int step) {
@@ -191,7 +206,7 @@ void TLcfEquipWindow::Update() {
   if (CursorActive && CursorIndex != PreviewIndex) {
     PreviewIndex = CursorIndex;
     RestoreSaved();
-    actor->SetEquipmentDirect(Slot, ChoiceAt(CursorIndex));
+    WearDirect(*actor, Slot, ChoiceAt(CursorIndex));
     ParameterWindow.DrawNewValues();
   }
   const uint16_t keys = PressedKeys();
