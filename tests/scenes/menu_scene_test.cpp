@@ -173,6 +173,37 @@ TEST(MenuScene, AMedicineForAllThatChangesNobodyIsKeptAndOneThatHealsOneIsUsedOn
   EXPECT_EQ(w.menu.SubScreen, TLcfMenuScene::kItemList);
 }
 
+TEST(MenuScene, ABookForAnActorWhoKnowsTheSkillIsKeptAndAnEmptySeedIsStillUsed) {
+  MenuWorld w;
+  auto& book = w.database.Item.Obtain(23);
+  book.Name = "Book";
+  book.Kind = data::TLcfItemItem::kBook;
+  book.SkillID = db::kHeal;
+  auto& seed = w.database.Item.Obtain(24);
+  seed.Name = "Seed";
+  seed.Kind = data::TLcfItemItem::kSeed;
+  state::PartyInfo().AddItem(23, 1);
+  state::PartyInfo().AddItem(24, 1);
+  w.actor(db::kAlex).LearnSkill(db::kHeal);
+  w.menu.Update();
+  w.Press(ButtonDecision);
+  w.Press(ButtonDecision);  // the book, on Alex
+  w.Press(ButtonDecision);
+  EXPECT_TRUE(w.Played("Buzzer"));
+  EXPECT_EQ(state::PartyInfo().HeldCount(23), 1);
+  w.menu.TargetWindow.SetCursor(1);  // Bea learns it
+  w.Press(ButtonDecision);
+  EXPECT_TRUE(w.actor(db::kBea).HasSkill(db::kHeal));
+  EXPECT_EQ(state::PartyInfo().HeldCount(23), 0);
+
+  w.Press(ButtonCancel);  // back to the list, now the seed alone
+  ASSERT_EQ(w.menu.SubScreen, TLcfMenuScene::kItemList);
+  w.Press(ButtonDecision);
+  w.Press(ButtonDecision);
+  EXPECT_FALSE(w.Played("Buzzer"));
+  EXPECT_EQ(state::PartyInfo().HeldCount(24), 0);
+}
+
 // ---------------------------------------------------------------------------
 // The rules of using things, one case a row.
 
