@@ -4,6 +4,7 @@
 #include "scenes/debug_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/gameover_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/name_scene.h"
 #include "scenes/save_scene.h"
 #include "scenes/shop_scene.h"
@@ -36,6 +37,11 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
       Scenes().Field = field.get();
       Scenes().FieldScene = field.get();
       return field;
+    }
+    case SceneMenu: {
+      auto menu = std::make_unique<TLcfMenuScene>();
+      Scenes().Menu = menu.get();
+      return menu;
     }
     case SceneTitle: {
       auto title = std::make_unique<TLcfTitleScene>();

@@ -7,6 +7,7 @@
 #include "shell/scene.h"
 
 class TLcfFieldScene;
+class TLcfMenuScene;
 class TLcfTitleScene;
 class TLcfSaveFileScene;
 class TLcfShopScene;
@@ -31,6 +32,10 @@ struct TScenesGlobals {
   TLcfShopScene* Shop = nullptr;
   TLcfNameScene* Name = nullptr;
   TDebugPlace Debug;
+  TLcfMenuScene* Menu = nullptr;
+  /// Saving was opened from the menu, which then returns with its cursor on
+  /// the save command.
+  bool SaveFromMenu = false;
 };
 
 TScenesGlobals& Scenes();

@@ -33,6 +33,10 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
   void RemoveMember(int actorId);
   /// The face cell of the member at a position (colour 0 transparent).
   const gfx::TLumenSheet& FaceSheet(int index) const;
+  /// The same, to draw from.
+  gfx::TLumenSheet& FaceSheet(int index) {
+    return faces_[static_cast<size_t>(index < 0 ? 0 : index >= kMaxMembers ? kMaxMembers - 1 : index)];
+  }
   /// Loads the member's face cell; clears the sheet of an empty position.
   void RefreshFace(int index);
 

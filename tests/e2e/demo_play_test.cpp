@@ -147,8 +147,9 @@ constexpr const char* kNewGame = "100 tap Decision\n240 tap Decision\n";
 TEST(DemoPlay, MinaHealsAndJoinsThePartyOfThree) {
   DemoRun run;
   Play(run,
-       std::string(kNewGame) + "250 tap Up\n270 tap Decision\n300 tap Decision\n400 tap Decision\n430 tap Decision\n",
-       520, {}, "TestPlay", {2, 18, 13});
+       std::string(kNewGame) + kKeepName +
+           "400 tap Up\n420 tap Decision\n450 tap Decision\n550 tap Decision\n580 tap Decision\n",
+       670, {}, "TestPlay", {2, 18, 13});
   ASSERT_EQ(run.code, 0);
   SavedParty party(run);
   ASSERT_EQ(party.saved.PartyInfo.MemberCount(), 3);

@@ -24,6 +24,8 @@ MINA_JOINED, THORNS_WITHERED, SHRINE_PRAYED, ISLET_TREASURE = 6, 7, 8, 9
 SORA, RIKO, MINA = 1, 2, 3
 KNOCKED_OUT, POISON = 1, 2
 THORNS = 29   # the upper chip of the thicket that hides the forest shrine
+# Items, sold in the village's shops and handed out with the supplies.
+POTION, ANTIDOTE, TENT, RETURN_WING, BRONZE_SWORD, IRON_SWORD, OAK_SHIELD, LEATHER_CAP, LEATHER_ARMOUR = range(1, 10)
 CLOCK, GUESS, KEY = 1, 2, 3
 DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
 
@@ -271,8 +273,7 @@ def village():
 
 # ---------------------------------------------------------------- saving, shops, naming
 
-HERO_NAMED = 21
-POTION, ANTIDOTE, SWORD, SHIELD, ARMOUR, CAP = 1, 2, 3, 4, 5, 6
+HERO_NAMED, SUPPLIES_GIVEN = 21, 22
 
 
 def shop(kind, texts, goods, thanks):
@@ -296,28 +297,12 @@ def saving_and_shops():
                  sprite_name="Hero", sprite_index=6, trigger=0)]},
         {"id": 23, "name": "武器屋", "x": 25, "y": 9, "pages": [
             page(1, say("\\C[4]武器屋\\C[0]：森へ行くなら", "しっかり身を守るんだな。") +
-                 shop(0, 1, [SWORD, SHIELD, ARMOUR, CAP], "大事に使ってくれよ！"),
+                 shop(0, 1, [BRONZE_SWORD, OAK_SHIELD, LEATHER_ARMOUR, LEATHER_CAP], "大事に使ってくれよ！"),
                  sprite_name="Hero", sprite_index=3, trigger=0)]},
         {"id": 24, "name": "名前", "x": 16, "y": 2, "pages": [
             page(1, [line(10740, 1, 0, 1), switch_on(HERO_NAMED)],
                  OPENING_SEEN, trigger=3, layer=0),
             page(2, [], HERO_NAMED, trigger=0, layer=0)]},
-    ]
-
-
-def shop_items():
-    return [
-        {"id": POTION, "name": "薬草", "description": "ＨＰを３０回復する", "kind": 6, "price": 10,
-         "hp_points": 30, "scope": 0, "usable_in_battle": 1},
-        {"id": ANTIDOTE, "name": "毒消し草", "description": "毒を消す", "kind": 6, "price": 8},
-        {"id": SWORD, "name": "銅の剣", "description": "銅でできた剣", "kind": 1, "price": 120,
-         "attack_bonus": 8},
-        {"id": SHIELD, "name": "革の盾", "description": "なめし革の盾", "kind": 2, "price": 60,
-         "defence_bonus": 4},
-        {"id": ARMOUR, "name": "革の鎧", "description": "なめし革の鎧", "kind": 3, "price": 90,
-         "defence_bonus": 6},
-        {"id": CAP, "name": "革の帽子", "description": "なめし革の帽子", "kind": 4, "price": 40,
-         "defence_bonus": 2},
     ]
 
 
@@ -528,6 +513,74 @@ def day_clock():
     ]
 
 
+# ---------------------------------------------------------------- the menu's things
+
+# Items, skills and conditions the menu uses; the supplies come with the
+# party's first frame on the field.
+HEAL, TELEPORT, RETURN = 1, 2, 3
+
+
+def menu_items():
+    return [
+        {"id": POTION, "name": "やくそう", "description": "ＨＰを３０回復する", "kind": 6, "price": 10, "hp_points": 30,
+         "usable_in_battle": 1},
+        {"id": ANTIDOTE, "name": "どくけし", "description": "毒を治す", "kind": 6, "price": 8,
+         "states_count": 2, "states": [0, 1]},
+        {"id": TENT, "name": "テント", "description": "全員のＨＰとＳＰを全快する", "kind": 6, "price": 50,
+         "scope": 1, "hp_percent": 100, "sp_percent": 100},
+        {"id": RETURN_WING, "name": "帰りの翼", "description": "村の入口へ戻る", "kind": 9, "price": 20,
+         "skill_id": RETURN},
+        {"id": BRONZE_SWORD, "name": "銅の剣", "description": "攻撃力＋８", "kind": 1, "price": 60,
+         "attack_bonus": 8},
+        {"id": IRON_SWORD, "name": "鉄の大剣", "description": "攻撃力＋２０　すばやさ−３　両手持ち", "kind": 1,
+         "price": 200, "attack_bonus": 20, "agility_bonus": -3, "two_handed": 1},
+        {"id": OAK_SHIELD, "name": "樫の盾", "description": "防御力＋５", "kind": 2, "price": 40, "defence_bonus": 5},
+        {"id": LEATHER_CAP, "name": "革の帽子", "description": "防御力＋２　精神力＋２", "kind": 4, "price": 30,
+         "defence_bonus": 2, "spirit_bonus": 2},
+        {"id": LEATHER_ARMOUR, "name": "革の鎧", "description": "防御力＋６", "kind": 3, "price": 90, "defence_bonus": 6},
+    ]
+
+
+def menu_skills():
+    chime = {"name": "Decision", "volume": 80}
+    return [
+        {"id": HEAL, "name": "ヒール", "description": "味方ひとりのＨＰを回復する", "kind": 0, "sp_cost": 3, "scope": 3,
+         "affect_hp": 1, "base_effect": 40, "spirit_influence": 0, "variance": 0, "animation_id": 1},
+        {"id": TELEPORT, "name": "テレポ", "description": "行ったことのある場所へ飛ぶ", "kind": 1, "sp_cost": 5,
+         "sound": chime},
+        {"id": RETURN, "name": "リターン", "description": "村の入口へ戻る", "kind": 2, "sp_cost": 2, "sound": chime},
+    ]
+
+
+def menu_animations():
+    return [{"id": 1, "name": "回復", "timings": [{"id": 1, "frame": 1, "sound": {"name": "Decision", "volume": 80}}]}]
+
+
+def menu_supplies():
+    """A parallel common event: once, the party gets its supplies, two skills,
+    its first equipment, a few scratches and a dose of poison, and learns the
+    places the teleport and return skills lead to."""
+    hero = 1
+    supplies = [line(10320, 0, 0, item, 0, count)
+                for item, count in ((POTION, 3), (ANTIDOTE, 1), (TENT, 1), (RETURN_WING, 1), (BRONZE_SWORD, 1),
+                                    (IRON_SWORD, 1), (OAK_SHIELD, 1), (LEATHER_CAP, 1))]
+    supplies += [
+        line(10440, 1, hero, 0, 0, HEAL),                # learn heal
+        line(10440, 1, hero, 0, 0, TELEPORT),            # and teleport
+        line(10450, 1, hero, 0, 0, BRONZE_SWORD),        # equip the sword
+        line(10450, 1, hero, 0, 0, OAK_SHIELD),          # and the shield
+        line(10460, 1, hero, 1, 0, 12, 0),               # a few scratches
+        line(10480, 1, hero, 0, POISON),                 # and poison
+        line(11810, 0, FIELD, 23, 21, 0, 0),             # the field, outside the village
+        line(11810, 0, VILLAGE, 15, 15, 0, 0),           # the village square
+        line(11830, VILLAGE, 15, 22, 0, 0),              # return: the village gate
+        switch_on(SUPPLIES_GIVEN),
+    ]
+    # While the supplies switch is off.
+    return [line(12010, 0, SUPPLIES_GIVEN, 1, 0, 0)] + block(supplies, 1) + [line(22010)] + block([], 1) + [
+        line(10), {"code": 0}]
+
+
 def database():
     lower_terrain = [1] * 162
     lower_pass = [15] * 162
@@ -574,7 +627,6 @@ def database():
         "chip_set": [{"id": 1, "name": "村と野原", "picture_name": "Village", "terrain": lower_terrain,
                       "lower": lower_pass, "upper": upper_pass,
                       "water_frames_3": 0, "fast_animation": 0}],
-        "item": shop_items(),
         "vocabulary": VOCABULARY,
         "system": {
             "title_name": "Title", "game_over_name": "GameOver", "system_graphic": "System", "party_block": [SORA, RIKO],
@@ -588,11 +640,14 @@ def database():
                    {"id": FLOWER_TREASURE, "name": "花の中の宝"}, {"id": NIGHT, "name": "夜"},
                    {"id": GUARD_STEPPED_ASIDE, "name": "門番がよけた"}, {"id": MINA_JOINED, "name": "ミナが仲間に"},
                    {"id": THORNS_WITHERED, "name": "いばらが枯れた"}, {"id": SHRINE_PRAYED, "name": "祠に祈った"},
-                   {"id": ISLET_TREASURE, "name": "小島の宝"}, {"id": HERO_NAMED, "name": "主人公の名前"}],
+                   {"id": ISLET_TREASURE, "name": "小島の宝"}, {"id": HERO_NAMED, "name": "主人公の名前"},
+                   {"id": SUPPLIES_GIVEN, "name": "旅の支度をした"}],
         "variable": [{"id": CLOCK, "name": "時の流れ"}, {"id": GUESS, "name": "おばあさんの数"},
                      {"id": KEY, "name": "カブ抜きのキー"}],
         "common_event": [{"id": 1, "name": "一日の流れ", "trigger": 4, "switch_flag": 1, "switch_id": OPENING_SEEN,
-                          "script_bytes": day_clock()}],
+                          "script_bytes": day_clock()},
+                         {"id": 2, "name": "旅の支度", "trigger": 4, "script_bytes": menu_supplies()}],
+        "item": menu_items(), "skill": menu_skills(), "animation": menu_animations(),
     }
 
 
