@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "gfx/lumen_draw.h"
+#include "scenes/battle_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/globals.h"
@@ -36,6 +37,11 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
       auto title = std::make_unique<TLcfTitleScene>();
       Scenes().Title = title.get();
       return title;
+    }
+    case SceneBattle: {
+      auto battle = std::make_unique<TLcfBattleScene>();
+      Scenes().Battle = battle.get();
+      return battle;
     }
     default:
       return std::make_unique<TStandInScene>();

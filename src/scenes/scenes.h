@@ -7,6 +7,7 @@
 
 class TLcfFieldScene;
 class TLcfTitleScene;
+class TLcfBattleScene;
 
 namespace scenes {
 
@@ -14,6 +15,7 @@ struct TScenesGlobals {
   TLcfFieldScene* Field = nullptr;
   TLcfScene* FieldScene = nullptr;  ///< the same object, as a scene
   TLcfTitleScene* Title = nullptr;
+  TLcfBattleScene* Battle = nullptr;
 };
 
 TScenesGlobals& Scenes();
