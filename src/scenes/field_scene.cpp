@@ -286,6 +286,7 @@ void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c) {
   }
   int slot = CharSetGraphic.FindCharSet(c.CharSetName);
   if (slot < 0) slot = CharSetGraphic.AcquireCharSet(c.CharSetName);
+  FieldParts().ApplyScreenTone(CharSetGraphic.CharSetSheet(slot));
   CharSetGraphic.Transparent = true;
   CharSetGraphic.Translucency = std::clamp(c.Transparency, 0, 7);
   int bush = 0;
