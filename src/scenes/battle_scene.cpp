@@ -140,7 +140,7 @@ scenes::TFieldParts& TLcfBattleScene::ScreenParts() const {
   return Parts ? *Parts : neutral;
 }
 
-void TLcfBattleScene::SetScreenFlash(const state::TFlashColor& flash, int frames) {
+void TLcfBattleScene::SetScreenFlash(const gamegfx::TAnimationFlash& flash, int frames) {
   ScreenParts().SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);
 }
 

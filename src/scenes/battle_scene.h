@@ -153,7 +153,7 @@ class TLcfBattleScene : public TLcfScene, private state::TBattleScreenLinks {
 
  private:
   // state::TBattleScreenLinks, for the enemies.
-  void SetScreenFlash(const state::TFlashColor& flash, int frames) override;
+  void SetScreenFlash(const gamegfx::TAnimationFlash& flash, int frames) override;
   void ShakeOffsets(int& x, int& y) const override;
   void ApplyScreenColor(gfx::TLumenSheet& sheet) const override;
 

@@ -65,6 +65,14 @@ void TScriptParts::StopFlash() {
   if (TLcfgScreen* screen = state::Screen()) screen->StopFlash();
 }
 
+void TScriptParts::SetFlash(int red, int green, int blue, int strength, int frames) {
+  if (TLcfgScreen* screen = state::Screen()) screen->SetFlash(red, green, blue, strength, frames);
+}
+
+void TScriptParts::SetShake(int power, int speed, int frames) {
+  if (TLcfgScreen* screen = state::Screen()) screen->SetShake(power, speed, frames);
+}
+
 void TScriptParts::StopMapAnimation() {
   if (TLcfgScreen* screen = state::Screen()) screen->StopMapAnimation();
 }

@@ -37,6 +37,8 @@ class TScriptParts : public TFieldParts {
   void ShakeOffsets(int& x, int& y) const override;
   void ApplyScreenTone(gfx::TLumenSheet& sheet) override;
   void StopFlash() override;
+  void SetFlash(int red, int green, int blue, int strength, int frames) override;
+  void SetShake(int power, int speed, int frames) override;
   void StopMapAnimation() override;
   void DrawMapAnimation(gfx::TLumenBoard& board) override;
   void DrawWeather(gfx::TLumenBoard& board) override;

@@ -70,8 +70,7 @@ void TLcfTitleScene::Prepare() {
   HasSave = false;
   {
     TLcfgSaveData probe;
-    for (int slot = 1; slot <= 15 && !HasSave; ++slot)
-      HasSave = probe.LoadHeader(slot) && probe.SavedAt() > 0;
+    for (int slot = 1; slot <= 15 && !HasSave; ++slot) HasSave = probe.LoadHeader(slot) && probe.SavedAt() > 0;
   }
 
   Picture.SetSize(320, 240);
@@ -79,14 +78,16 @@ void TLcfTitleScene::Prepare() {
                        gfx::TRaise::Yes);
   if (g.ShowTitle) system.PlayMusic(system.SystemMusic(1));
 
-  const size_t longest = std::max({Vocabulary(kNewGameText).size(), Vocabulary(kContinueText).size(),
-                                   Vocabulary(kQuitText).size()});
+  const size_t longest =
+      std::max({Vocabulary(kNewGameText).size(), Vocabulary(kContinueText).size(), Vocabulary(kQuitText).size()});
   const int w = 6 * static_cast<int>(longest) + 16;
   const int left = 160 - w / 2;
   if (g.ShowTitle && Fresh) FadeIn(3);
 
-  if (g.ShowTitle) Window.Layout(left, 148, w, 64, Fresh);
-  else Window.Layout(left, 88, w, 64, false);
+  if (g.ShowTitle)
+    Window.Layout(left, 148, w, 64, Fresh);
+  else
+    Window.Layout(left, 88, w, 64, false);
   Window.ItemCount = 3;
   Window.DrawText(8, 8, true, 0, Vocabulary(kNewGameText));
   Window.DrawText(8, 24, true, HasSave ? 0 : 3, Vocabulary(kContinueText));

@@ -40,49 +40,7 @@ void PlaySoundOf(const data::TLcfSound& sound) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// The animation player's timings
-
 namespace state {
-
-void TBattleAnimationPlayer::SetAnimation(const data::TLcfAnimationItem* animation, bool skipFlashes) {
-  animation_ = animation;
-  targetFlashes_.clear();
-  screenFlashes_.clear();
-  timedLength_ = 0;
-  if (!animation) return;
-  const int frames = animation->Frames.Count();
-  const size_t size = static_cast<size_t>(frames) + 10;
-  targetFlashes_.assign(size, {});
-  screenFlashes_.assign(size, {});
-  const int timings = animation->Timings.Count();
-  if (timings > 0) timedLength_ = std::min(20, animation->Timings.Items(timings - 1)->Frame);
-  timedLength_ = std::max(0, timedLength_);
-  if (skipFlashes) return;
-  for (int t = 0; t < timings; ++t) {
-    const data::TLcfAnimationTimingItem& timing = *animation->Timings.Items(t);
-    if (timing.Flash != 1 && timing.Flash != 2) continue;
-    std::vector<TFlashColor>& table = timing.Flash == 1 ? targetFlashes_ : screenFlashes_;
-    const int64_t n = timing.Frame;
-    for (int64_t j = n - 1; j <= n + 4; ++j) {
-      if (j < 0 || j >= static_cast<int64_t>(size)) continue;
-      const int64_t strength = std::min<int64_t>(31, int64_t{timing.Strength} * (n - j + 6) / 6);
-      table[static_cast<size_t>(j)] = {timing.Red, timing.Green, timing.Blue, static_cast<int>(strength)};
-    }
-  }
-}
-
-void TBattleAnimationPlayer::PlayFrameSounds(int k) {
-  if (!animation_) return;
-  for (int t = 0; t < animation_->Timings.Count(); ++t) {
-    const data::TLcfAnimationTimingItem& timing = *animation_->Timings.Items(t);
-    if (timing.Frame == k + 1) PlaySoundOf(timing.Sound);
-  }
-}
-
-TFlashColor TBattleAnimationPlayer::FlashAt(const std::vector<TFlashColor>& table, int k) {
-  return k >= 0 && k < static_cast<int>(table.size()) ? table[static_cast<size_t>(k)] : TFlashColor{};
-}
 
 TLcfgMonster& Monsters() {
   static TLcfgMonster standing;
@@ -401,8 +359,7 @@ void TLcfgMonsterItem::AutoChooseAction() {
 // ---------------------------------------------------------------------------
 // The list
 
-TLcfgMonster::TLcfgMonster()
-    : TCatalogOf(data::msg::InvalidMonster), player_(std::make_unique<state::TBattleAnimationPlayer>()) {}
+TLcfgMonster::TLcfgMonster() : TCatalogOf(data::msg::InvalidMonster) {}
 
 TLcfgMonster::~TLcfgMonster() {
   if (state::State().Enemies.size() > 0 && state::State().Monsters == this) state::State().Enemies.clear();
@@ -415,10 +372,6 @@ void TLcfgMonster::Publish() {
   for (int i = 0; i < Count(); ++i) enemies.push_back(Items(i));
 }
 
-void TLcfgMonster::SetPlayer(std::unique_ptr<state::TBattleAnimationPlayer> player) {
-  player_ = player ? std::move(player) : std::make_unique<state::TBattleAnimationPlayer>();
-}
-
 state::TBattleScreenLinks& TLcfgMonster::Screen() const {
   static state::TBattleScreenLinks neutral;
   return ScreenLinks ? *ScreenLinks : neutral;
@@ -427,8 +380,8 @@ state::TBattleScreenLinks& TLcfgMonster::Screen() const {
 void TLcfgMonster::Clear() {
   TCatalog::Clear();
   TroopId = 0;
-  player_->ForgetImage();
-  player_->SetAnimation(nullptr, false);
+  Animation.ForgetImage();
+  Animation.SetAnimation(nullptr);
   AnimationId = AnimationTarget = AnimationCounter = 0;
   AnimationPlaying = 0;
   Publish();
@@ -482,10 +435,11 @@ void TLcfgMonster::PlayAnimation(int id, int target) {
   AnimationCounter = 0;
   if (id != 0) {
     const data::TLcfDataBase* db = Db();
-    player_->SetAnimation(db ? db->Animation.Find(id) : nullptr, target == -2);
+    Animation.SetAnimation(db ? db->Animation.Find(id) : nullptr,
+                           target == -2 ? gamegfx::TAnimationFlashes::Skip : gamegfx::TAnimationFlashes::Build);
   } else {
-    player_->ForgetImage();
-    player_->SetAnimation(nullptr, false);
+    Animation.ForgetImage();
+    Animation.SetAnimation(nullptr);
   }
   AnimationPlaying = 1;
 }
@@ -500,21 +454,20 @@ void TLcfgMonster::Update() {
     if (AnimationCounter >= 20) AnimationPlaying = 0;
     return;
   }
-  const data::TLcfAnimationItem* animation = player_->Animation();
-  const int64_t frames = animation ? animation->Frames.Count() : 0;
+  const int64_t frames = Animation.FrameCount();
   bool running = AnimationCounter < 2 * frames;
-  if (AnimationTarget == -2) running = running && AnimationCounter < 2 * player_->TimedLength();
+  if (AnimationTarget == -2) running = running && AnimationCounter < 2 * Animation.TimedLength();
   if (!running) {
     AnimationPlaying = 0;
     return;
   }
   const int k = AnimationCounter / 2;
-  Screen().SetScreenFlash(player_->ScreenFlash(k), 0);
-  const state::TFlashColor flash = player_->TargetFlash(k);
+  Screen().SetScreenFlash(Animation.ScreenFlash(k), 0);
+  const gamegfx::TAnimationFlash flash = Animation.TargetFlash(k);
   for (int i = 0; i < Count(); ++i)
     if (AnimationTarget == -1 || AnimationTarget == i)
       Items(i)->StartFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, 0);
-  if (AnimationCounter % 2 == 1) player_->PlayFrameSounds(k);
+  if (AnimationCounter % 2 == 1) Animation.PlayFrameSounds(k, PlaySoundOf);
 }
 
 void TLcfgMonster::Draw(gfx::TLumenBoard& board) {
@@ -531,17 +484,17 @@ void TLcfgMonster::Draw(gfx::TLumenBoard& board) {
   const state::TBattleScreenLinks& screen = Screen();
   for (const TMonsterOrder& o : order) Items(o.Position)->Draw(board, screen);
 
-  const data::TLcfAnimationItem* animation = player_->Animation();
+  const data::TLcfAnimationItem* animation = Animation.Animation();
   if (!AnimationPlaying || AnimationId <= 0 || AnimationTarget < -1 || !animation) return;
   const int k = AnimationCounter / 2;
   if (animation->Scope == 1) {
-    player_->DrawAnimationFrame(board, 160, 80, k);
+    Animation.DrawAnimationFrame(board, 160, 80, k);
     return;
   }
   const auto at = [&](const TLcfgMonsterItem& enemy) {
     const int h = enemy.Sprite.Height();
     const int o = animation->Position == 0 ? h / 2 : animation->Position == 1 ? 0 : -(h / 2);
-    player_->DrawAnimationFrame(board, enemy.BattleX, enemy.BattleY - o, k);
+    Animation.DrawAnimationFrame(board, enemy.BattleX, enemy.BattleY - o, k);
   };
   if (AnimationTarget >= 0) {
     if (const TLcfgMonsterItem* enemy = Find(AnimationTarget + 1)) at(*enemy);

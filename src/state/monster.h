@@ -16,13 +16,10 @@
 
 #include "data/catalog.h"
 #include "data/error_message.h"
+#include "gamegfx/animation_graphic.h"
 #include "gfx/board.h"
 #include "gfx/sheet.h"
 #include "state/actor.h"
-
-namespace data {
-class TLcfAnimationItem;
-}
 
 namespace state {
 
@@ -36,46 +33,12 @@ inline constexpr uint8_t kAttack = 0, kAttackTwice = 1, kDefend = 2, kWatch = 3,
 inline constexpr size_t kTransformId = 0, kItemId = 1, kSkillListTop = 2, kSwitchOnId = 3, kSwitchOffId = 4;
 }  // namespace act
 
-/// A flash colour with its strength, 0-31 each.
-struct TFlashColor {
-  int Red = 0, Green = 0, Blue = 0, Strength = 0;
-  bool operator==(const TFlashColor&) const = default;
-};
-
-/// What the enemies need of the battle-animation player. This base knows
-/// the record's timings (flash tables, timed length, frame sounds); the
-/// picture is drawn by the game's player, which derives from it.
-class TBattleAnimationPlayer {
- public:
-  virtual ~TBattleAnimationPlayer() = default;
-  /// Takes the record (or none); its flashes are left out when `skipFlashes`.
-  virtual void SetAnimation(const data::TLcfAnimationItem* animation, bool skipFlashes);
-  /// Forgets the picture.
-  virtual void ForgetImage() {}
-  /// Draws frame k centred at (x, y).
-  virtual void DrawAnimationFrame(gfx::TLumenBoard&, int /*x*/, int /*y*/, int /*k*/) {}
-  /// Plays the sounds timed on frame k (0-based).
-  virtual void PlayFrameSounds(int k);
-  TFlashColor TargetFlash(int k) const { return FlashAt(targetFlashes_, k); }
-  TFlashColor ScreenFlash(int k) const { return FlashAt(screenFlashes_, k); }
-  /// 0 without timings, else min(20, the frame number of the last timing).
-  int TimedLength() const { return timedLength_; }
-  /// The record in use, or nullptr.
-  const data::TLcfAnimationItem* Animation() const { return animation_; }
-
- private:
-  static TFlashColor FlashAt(const std::vector<TFlashColor>& table, int k);
-  const data::TLcfAnimationItem* animation_ = nullptr;
-  std::vector<TFlashColor> targetFlashes_, screenFlashes_;
-  int timedLength_ = 0;
-};
-
 /// What the enemies ask of the screen effects while the battle runs.
 class TBattleScreenLinks {
  public:
   virtual ~TBattleScreenLinks() = default;
   /// The screen flash with its fade frames.
-  virtual void SetScreenFlash(const TFlashColor&, int /*frames*/) {}
+  virtual void SetScreenFlash(const gamegfx::TAnimationFlash&, int /*frames*/) {}
   /// The screen shake in pixels.
   virtual void ShakeOffsets(int& x, int& y) const { x = y = 0; }
   /// Gives a sheet's ScreenColor the screen's tone and flash.
@@ -169,12 +132,10 @@ class TLcfgMonster : public data::TCatalogOf<TLcfgMonsterItem> {
   void Update();
   void Draw(gfx::TLumenBoard& board);
 
-  /// The installed player (the game's draws the picture); never null.
-  state::TBattleAnimationPlayer& Player() const { return *player_; }
-  void SetPlayer(std::unique_ptr<state::TBattleAnimationPlayer> player);
   state::TBattleScreenLinks& Screen() const;
 
   int32_t TroopId = 0;
+  gamegfx::TLcfAnimationGraphic Animation;  ///< the player of weapon, skill and event animations
   int32_t AnimationId = 0;
   int32_t AnimationTarget = 0;
   int32_t AnimationCounter = 0;
@@ -184,7 +145,6 @@ class TLcfgMonster : public data::TCatalogOf<TLcfgMonsterItem> {
  private:
   /// The battle calculations see the list through the game state's enemy list.
   void Publish();
-  std::unique_ptr<state::TBattleAnimationPlayer> player_;
 };
 
 namespace state {
