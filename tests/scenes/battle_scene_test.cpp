@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -96,6 +97,25 @@ TEST(BattleScene, AutoBattleWinsWithRewardsAndCounts) {
       shown.count("Found\x01"
                   "14G.\\."));
   EXPECT_TRUE(shown.count("Potion found\\."));
+}
+
+TEST(BattleScene, RewardSumsAreHeldToThePartysLimits) {
+  BattleWorld w;
+  auto& slime = w.database.Monster.Lookup(foe::kSlime);
+  slime.Gold = INT32_MAX;
+  slime.Exp = INT32_MAX;
+  LineRecorder rec;
+  w.Begin(foe::kTwoSlimes);
+  PlayAuto(w, &rec);
+  ASSERT_EQ(w.scene->LastOutcome, BattleVictory);
+  EXPECT_EQ(state::PartyInfo().Gold(), TLcfgPartyInfo::kMaxGold);
+  const std::set<std::string> shown(rec.lines.begin(), rec.lines.end());
+  EXPECT_TRUE(
+      shown.count("Found\x01"
+                  "999999G.\\."));
+  EXPECT_TRUE(
+      shown.count("999999\x01"
+                  "exp\\."));
 }
 
 TEST(BattleScene, VictoryRaisesLevelsThroughThePool) {
