@@ -8,14 +8,19 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/sjis.h"
+#include "scenes/battle_scene.h"
 #include "scenes/field_scene.h"
+#include "scenes/scenes.h"
 #include "script/common_event.h"
 #include "script/globals.h"
 #include "script/map_event.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
+#include "state/actor.h"
 #include "state/field.h"
 #include "state/globals.h"
+#include "state/party_info.h"
+#include "state/system.h"
 #include "windows/window.h"
 
 using shell::Shell;
@@ -112,6 +117,7 @@ void TFormLcfGameMain::FormShow() {
     if (factory_) scenes_[static_cast<size_t>(n)] = factory_(n);
   scriptParts_ = std::make_unique<scenes::TScriptParts>(messageWindow_.get());
   if (auto* field = dynamic_cast<TLcfFieldScene*>(SceneObject(SceneField))) field->Parts = scriptParts_.get();
+  if (auto* battle = dynamic_cast<TLcfBattleScene*>(SceneObject(SceneBattle))) battle->Parts = scriptParts_.get();
 }
 
 std::string TFormLcfGameMain::GameFile(const std::string& name) {
@@ -175,6 +181,34 @@ void TFormLcfGameMain::SetupBattleTest() {
   for (size_t i = start; i < word.size() && valid; ++i) valid = word[i] >= '0' && word[i] <= '9';
   if (valid && word.size() - start > 9) valid = false;
   if (!valid) throw std::runtime_error("無効な敵グループが指定されました。");
+  const data::TLcfSystem& dbSystem = state::DataBaseSystem();
+  scenes::PrepareBattle(static_cast<int>(std::stol(word)), dbSystem.BattleTestBackdrop, true, false, false, {}, false);
+
+  // The test party at its levels and with its equipment, fully recovered.
+  TLcfgPartyInfo& party = state::PartyInfo();
+  while (party.MemberCount() > 0) party.RemoveMember(party.MemberAt(0));
+  for (int i = 0; i < dbSystem.BattleTestParty.Count(); ++i) {
+    const data::TLcfTestPlayerItem& member = *dbSystem.BattleTestParty.Items(i);
+    TLcfgPlayerItem* actor = state::FindActor(member.ActorID);
+    if (!actor) continue;
+    party.AddMember(member.ActorID);
+    if (member.Level > actor->Level)
+      actor->ChangeLevel(member.Level - actor->Level, TAnnounce::No);
+    else if (member.Level < actor->Level)
+      actor->LowerLevel(actor->Level - member.Level);
+    for (int slot = 0; slot < TLcfgPlayerItem::kSlots; ++slot) actor->SetEquipmentDirect(slot, 0);
+    for (int slot = 0; slot < TLcfgPlayerItem::kSlots; ++slot)
+      if (const int item = member.Equipment(slot); item > 0 && actor->CanEquip(slot, item))
+        actor->SetEquipmentDirect(slot, item);
+    actor->FullRecover();
+  }
+  // Every item that may be used in battle, 99 of each.
+  if (const data::TLcfDataBase* db = data::DataGlobals().DataBase)
+    for (int id = 1; id <= db->Item.Count(); ++id)
+      if (party.CanUseNow(id)) party.AddItem(id, 99);
+  TLcfgSystem& system = state::GameSystem();
+  system.PlayMusic(system.SystemMusic(2));
+  system.PlaySystemSound(5);
 }
 
 void TFormLcfGameMain::FormCloseQuery() {

@@ -47,6 +47,10 @@ class TFieldParts {
   /// Gives a map sheet's colour control the screen tone.
   virtual void ApplyScreenTone(gfx::TLumenSheet&) {}
   virtual void StopFlash() {}
+  /// The screen flash: colour 0-31, strength 0-31, fading over `frames`.
+  virtual void SetFlash(int /*red*/, int /*green*/, int /*blue*/, int /*strength*/, int /*frames*/) {}
+  /// The screen shakes with power and speed 1-9 for `frames`.
+  virtual void SetShake(int /*power*/, int /*speed*/, int /*frames*/) {}
   virtual void StopMapAnimation() {}
   virtual void DrawMapAnimation(gfx::TLumenBoard&) {}
   virtual void DrawWeather(gfx::TLumenBoard&) {}

@@ -7,6 +7,7 @@
 #include "data/chipset.h"
 #include "data/database.h"
 #include "gfx/lumen_draw.h"
+#include "scenes/battle_scene.h"
 #include "shell/globals.h"
 #include "state/character.h"
 #include "state/field.h"
@@ -70,8 +71,11 @@ void TLcfFieldScene::StartBattle(const state::TEncounterBattle& battle) {
   system.FaceSetName.clear();
   system.RefreshFace();
   // A screen that is already black skips the flash.
-  if (Lumen().Board.Brightness() != 0) EncounterFlash();
+  const bool black = Lumen().Board.Brightness() == 0;
+  if (!black) EncounterFlash();
   EraseScreen(static_cast<uint8_t>(system.Transition(3)));
+  scenes::PrepareBattle(battle.TroopId, battle.Background, battle.EscapeAllowed, !battle.DefeatEndsGame,
+                        battle.FirstStrike, {}, black);
   system.Scene = SceneBattle;
 }
 
@@ -282,6 +286,7 @@ void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c) {
   }
   int slot = CharSetGraphic.FindCharSet(c.CharSetName);
   if (slot < 0) slot = CharSetGraphic.AcquireCharSet(c.CharSetName);
+  FieldParts().ApplyScreenTone(CharSetGraphic.CharSetSheet(slot));
   CharSetGraphic.Transparent = true;
   CharSetGraphic.Translucency = std::clamp(c.Transparency, 0, 7);
   int bush = 0;

@@ -6,6 +6,8 @@
 #include "script/globals.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/picture.h"
+#include "state/screen.h"
 #include "state/teleport.h"
 #include "windows/message_pool.h"
 #include "windows/message_window.h"
@@ -86,6 +88,8 @@ void TGameLinks::ChipSetChanged(int) {
 }
 
 void TGameLinks::ViewScrolled(int dx, int dy) {
+  if (TLcfgScreen* screen = state::Screen()) screen->Scroll(dx, dy);
+  if (TLcfgPicture* pictures = state::Pictures()) pictures->Scroll(dx, dy);
   if (TLcfFieldScene* field = Scenes().Field) field->PanoramaScrolled(dx, dy);
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "gfx/lumen_draw.h"
+#include "scenes/battle_scene.h"
 #include "scenes/debug_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/gameover_scene.h"
@@ -67,6 +68,11 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
       return std::make_unique<TLcfGameOverScene>();
     case SceneDebug:
       return std::make_unique<TLcfDebugScene>();
+    case SceneBattle: {
+      auto battle = std::make_unique<TLcfBattleScene>();
+      Scenes().Battle = battle.get();
+      return battle;
+    }
     default:
       return std::make_unique<TStandInScene>();
   }

@@ -12,6 +12,7 @@ class TLcfTitleScene;
 class TLcfSaveFileScene;
 class TLcfShopScene;
 class TLcfNameScene;
+class TLcfBattleScene;
 
 namespace scenes {
 
@@ -36,6 +37,7 @@ struct TScenesGlobals {
   /// Saving was opened from the menu, which then returns with its cursor on
   /// the save command.
   bool SaveFromMenu = false;
+  TLcfBattleScene* Battle = nullptr;
 };
 
 TScenesGlobals& Scenes();

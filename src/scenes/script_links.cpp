@@ -2,6 +2,7 @@
 
 #include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
+#include "scenes/battle_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/name_scene.h"
 #include "scenes/save_scene.h"
@@ -128,9 +129,40 @@ void TGameScriptLinks::PrepareSaveScreen() {
 }
 
 void TGameScriptLinks::FadeOutForGameOver() {
-  // In battle the battle scene's picture fades; that scene is still a black stand-in.
-  if (state::GameSystem().Scene == SceneBattle) return;
+  if (state::GameSystem().Scene == SceneBattle) {
+    if (TLcfBattleScene* battle = Scenes().Battle) battle->FadeOut(3);
+    return;
+  }
   if (TLcfScene* field = Scenes().FieldScene) field->FadeOut(3);
+}
+
+int TGameScriptLinks::BattleResult() const {
+  const TLcfBattleScene* battle = Scenes().Battle;
+  return battle ? battle->LastOutcome : 0;
+}
+
+void TGameScriptLinks::StartBattle(int troopId, const std::string& background, bool escapeAllowed, bool defeatContinues,
+                                   bool firstStrike, const script::TBranchHandle& outcome) {
+  state::TEncounterBattle battle;
+  battle.TroopId = troopId;
+  battle.Background = background;
+  battle.EscapeAllowed = escapeAllowed;
+  battle.DefeatEndsGame = !defeatContinues;
+  battle.FirstStrike = firstStrike;
+  if (TLcfFieldScene* field = Scenes().Field)
+    field->StartBattle(battle);
+  else
+    PrepareBattle(troopId, background, escapeAllowed, defeatContinues, firstStrike, {}, false);
+  if (TLcfBattleScene* scene = Scenes().Battle) scene->OutcomeRef = outcome;
+  state::GameSystem().Scene = SceneBattle;
+}
+
+void TGameScriptLinks::ChangeBattleBackground(const std::string& name) {
+  if (TLcfBattleScene* battle = Scenes().Battle) battle->ChangeBackground(name);
+}
+
+void TGameScriptLinks::AbortBattle() {
+  if (TLcfBattleScene* battle = Scenes().Battle; battle && state::GameSystem().Scene == SceneBattle) battle->Abort();
 }
 
 void TGameScriptLinks::ReturnToTitle() {

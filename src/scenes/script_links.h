@@ -61,6 +61,13 @@ class TGameScriptLinks : public TFieldTeleportLinks {
   void FadeOutForGameOver() override;
   void ReturnToTitle() override;
 
+  // Battles.
+  int BattleResult() const override;
+  void StartBattle(int troopId, const std::string& background, bool escapeAllowed, bool defeatContinues,
+                   bool firstStrike, const script::TBranchHandle& outcome) override;
+  void ChangeBattleBackground(const std::string& name) override;
+  void AbortBattle() override;
+
  private:
   windows::TLcfMessageWindow& window_;
   windows::TLcfMessagePool& pool_;

@@ -2,6 +2,8 @@
 
 #include "script/common_event.h"
 #include "script/globals.h"
+#include "state/picture.h"
+#include "state/screen.h"
 #include "windows/message_window.h"
 
 namespace scenes {
@@ -44,5 +46,55 @@ void TScriptParts::RecheckCommonEvents() {
 }
 
 void TScriptParts::UpdateForeground() { script::Foreground().UpdateForeground(); }
+
+void TScriptParts::UpdateScreen() {
+  if (TLcfgScreen* screen = state::Screen()) screen->UpdateScreen();
+}
+
+void TScriptParts::ShakeOffsets(int& x, int& y) const {
+  const TLcfgScreen* screen = state::Screen();
+  x = screen ? screen->ShakeX : 0;
+  y = screen ? screen->ShakeY : 0;
+}
+
+void TScriptParts::ApplyScreenTone(gfx::TLumenSheet& sheet) {
+  if (const TLcfgScreen* screen = state::Screen()) screen->ApplyScreenTone(sheet);
+}
+
+void TScriptParts::StopFlash() {
+  if (TLcfgScreen* screen = state::Screen()) screen->StopFlash();
+}
+
+void TScriptParts::SetFlash(int red, int green, int blue, int strength, int frames) {
+  if (TLcfgScreen* screen = state::Screen()) screen->SetFlash(red, green, blue, strength, frames);
+}
+
+void TScriptParts::SetShake(int power, int speed, int frames) {
+  if (TLcfgScreen* screen = state::Screen()) screen->SetShake(power, speed, frames);
+}
+
+void TScriptParts::StopMapAnimation() {
+  if (TLcfgScreen* screen = state::Screen()) screen->StopMapAnimation();
+}
+
+void TScriptParts::DrawMapAnimation(gfx::TLumenBoard& board) {
+  if (TLcfgScreen* screen = state::Screen()) screen->DrawMapAnimation(board);
+}
+
+void TScriptParts::DrawWeather(gfx::TLumenBoard& board) {
+  if (TLcfgScreen* screen = state::Screen()) screen->DrawWeather(board);
+}
+
+void TScriptParts::UpdatePictures() {
+  if (TLcfgPicture* pictures = state::Pictures()) pictures->UpdateAll();
+}
+
+void TScriptParts::ErasePictures() {
+  if (TLcfgPicture* pictures = state::Pictures()) pictures->EraseAll();
+}
+
+void TScriptParts::DrawPictures(gfx::TLumenBoard& board) {
+  if (TLcfgPicture* pictures = state::Pictures()) pictures->DrawAll(board, state::Screen());
+}
 
 }  // namespace scenes

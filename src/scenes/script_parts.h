@@ -1,5 +1,6 @@
 // The field's parts that run event scripts and show what they say: the
-// common events, the foreground interpreter and the message window. The
+// common events, the foreground interpreter and the message window, and the
+// screen effects and pictures the scripts change. The
 // game installs this object (or one derived from it) as the field scene's
 // parts.
 #pragma once
@@ -30,6 +31,20 @@ class TScriptParts : public TFieldParts {
   void RecheckCommonEvents() override;
   /// The foreground interpreter's frame.
   void UpdateForeground() override;
+
+  // The screen effects and the pictures of the save data.
+  void UpdateScreen() override;
+  void ShakeOffsets(int& x, int& y) const override;
+  void ApplyScreenTone(gfx::TLumenSheet& sheet) override;
+  void StopFlash() override;
+  void SetFlash(int red, int green, int blue, int strength, int frames) override;
+  void SetShake(int power, int speed, int frames) override;
+  void StopMapAnimation() override;
+  void DrawMapAnimation(gfx::TLumenBoard& board) override;
+  void DrawWeather(gfx::TLumenBoard& board) override;
+  void UpdatePictures() override;
+  void ErasePictures() override;
+  void DrawPictures(gfx::TLumenBoard& board) override;
 
  private:
   windows::TLcfMessageWindow* window_;

@@ -139,6 +139,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Actors);
   InstallMapCommands(d);
   d.MarkInstalled(TFamily::Map);
+  InstallBattleCommands(d);
+  d.MarkInstalled(TFamily::Battle);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

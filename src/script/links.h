@@ -83,6 +83,16 @@ class TScriptLinks {
   // Battles.
   /// The result of the last battle a script started: 0 won, 1 escaped, 2 lost.
   virtual int BattleResult() const { return 0; }
+  /// Sets up the battle scene (troop, background, escape, defeat that
+  /// continues the script, first strike, where the outcome goes) and lets
+  /// the field start it.
+  virtual void StartBattle(int /*troopId*/, const std::string& /*background*/, bool /*escapeAllowed*/,
+                           bool /*defeatContinues*/, bool /*firstStrike*/, const TBranchHandle& /*outcome*/) {}
+  /// The running battle's background picture is replaced.
+  virtual void ChangeBattleBackground(const std::string& /*name*/) {}
+  /// The running battle ends at once with the aborted result (the game's
+  /// answer does not return).
+  virtual void AbortBattle() {}
 
   // The field scene's teleport.
   /// Hands the field a teleport target; it carries it out at its next

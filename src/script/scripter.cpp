@@ -7,10 +7,13 @@
 #include "script/dispatcher.h"
 #include "script/globals.h"
 #include "shell/globals.h"
+#include "state/actor.h"
 #include "state/field.h"
 #include "state/globals.h"
 #include "state/map_runtime.h"
+#include "state/monster.h"
 #include "state/party.h"
+#include "state/party_info.h"
 #include "state/save_data.h"
 #include "state/system.h"
 
@@ -376,7 +379,7 @@ void TLcfgRegularScripter::UpdateParallel() {
 
 void TLcfgBattleScripter::Clear() {
   TLcfgBaseScripter::Clear();
-  pageDone_.fill(0);
+  pageDone_.clear();
 }
 
 void TLcfgBattleScripter::EndScript() {
@@ -398,9 +401,59 @@ void TLcfgBattleScripter::UpdateBattle() {
 }
 
 bool TLcfgBattleScripter::PageDone(int page) const {
-  return page >= 1 && page <= kPages && pageDone_[static_cast<size_t>(page - 1)] != 0;
+  return page >= 1 && static_cast<size_t>(page) <= pageDone_.size() && pageDone_[static_cast<size_t>(page - 1)] != 0;
 }
 
 void TLcfgBattleScripter::SetPageDone(int page, bool done) {
-  if (page >= 1 && page <= kPages) pageDone_[static_cast<size_t>(page - 1)] = done ? 1 : 0;
+  if (page < 1) return;
+  const size_t at = static_cast<size_t>(page - 1);
+  if (at >= pageDone_.size()) {
+    if (!done) return;
+    pageDone_.resize(at + 1, 0);
+  }
+  pageDone_[at] = done ? 1 : 0;
+}
+
+bool TLcfgBattleScripter::TriggerHolds(const data::TLcfBattleEventTrigger& t) {
+  using T = data::TLcfBattleEventTrigger;
+  if ((t.Flags & 0x7f) == 0) return false;
+  const bool save = state::State().SaveData != nullptr;
+  if (!save) return false;
+  const TLcfgSystem& system = state::GameSystem();
+  const TLcfgPartyInfo& party = state::PartyInfo();
+  const auto percent = [](int64_t value, int64_t maximum) { return maximum > 0 ? value * 100 / maximum : 0; };
+  if ((t.Flags & T::kSwitchA) && system.Switch(t.SwitchA) == 0) return false;
+  if ((t.Flags & T::kSwitchB) && system.Switch(t.SwitchB) == 0) return false;
+  if ((t.Flags & T::kVariable) && system.Variable(t.VariableID) < t.VariableMin) return false;
+  if ((t.Flags & T::kTurn) && !party.TurnMatches(t.TurnA, t.TurnB)) return false;
+  if (t.Flags & T::kExhaustion) {
+    const int strain = party.PartyStrainPercent();
+    if (strain < t.ExhaustionMin || strain > t.ExhaustionMax) return false;
+  }
+  if (t.Flags & T::kEnemyHp) {
+    const TLcfgMonster& enemies = state::Monsters();
+    const TLcfgMonsterItem* enemy = t.EnemyIndex >= 0 ? enemies.Items(t.EnemyIndex) : nullptr;
+    if (!enemy) return false;
+    const int64_t p = percent(enemy->Hp, enemy->MaxHp());
+    if (p < t.EnemyHpMin || p > t.EnemyHpMax) return false;
+  }
+  if (t.Flags & T::kActorHp) {
+    const TLcfgPlayerItem* actor = state::FindActor(t.ActorID);
+    if (!actor) return false;
+    const int64_t p = percent(actor->Hp, actor->MaxHp());
+    if (p < t.ActorHpMin || p > t.ActorHpMax) return false;
+  }
+  return true;
+}
+
+bool TLcfgBattleScripter::StartNextPage(const data::TLcfMonGroupItem& troop) {
+  for (int i = 0; i < troop.Pages.Count(); ++i) {
+    const data::TLcfBattleEventPageItem& page = *troop.Pages.Items(i);
+    const int number = i + 1;
+    if (PageDone(number) || !TriggerHolds(page.Trigger)) continue;
+    PushFrame(page.Script(), 0);
+    SetPageDone(number, true);
+    return true;
+  }
+  return false;
 }

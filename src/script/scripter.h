@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
+#include "data/battler.h"
 #include "data/catalog.h"
 #include "data/event.h"
 #include "script/script_data.h"
@@ -120,18 +122,23 @@ class TLcfgRegularScripter : public TLcfgBaseScripter {
 /// The battle's interpreter of the troop's battle pages.
 class TLcfgBattleScripter : public TLcfgBaseScripter {
  public:
-  static constexpr int kPages = 100;
-
   void Clear() override;
   /// Ends the frame, then forgets the keys pressed so far.
   void EndScript() override;
   /// Once per battle frame.
   void UpdateBattle();
-  /// Battle page 1-100 has run in this action phase (others read false).
+  /// The battle page (1-based) has run since the marks were last cleared;
+  /// the marks cover every page a troop has.
   bool PageDone(int page) const;
   void SetPageDone(int page, bool done);
-  void ClearPagesDone() { pageDone_.fill(0); }
+  void ClearPagesDone() { pageDone_.clear(); }
+  /// Starts the first page of the troop that has not run since the marks
+  /// were cleared and whose trigger has conditions that all hold, and marks
+  /// it; whether a page started.
+  bool StartNextPage(const data::TLcfMonGroupItem& troop);
+  /// Whether a trigger has a condition and every one of them holds.
+  static bool TriggerHolds(const data::TLcfBattleEventTrigger& trigger);
 
  private:
-  std::array<uint8_t, kPages> pageDone_{};
+  std::vector<uint8_t> pageDone_;
 };

@@ -19,6 +19,7 @@ class TLcfgSaveData;
 class TLcfgSystem;
 class TLcfgPartyInfo;
 class TLcfgUnitItem;
+class TLcfgMonster;
 
 namespace state {
 
@@ -31,10 +32,10 @@ struct TFace {
 /// What the party needs to know of the database's items and skills to say
 /// whether an item may be used now (the menu and the battle ask).
 struct TItemUseFacts {
-  int Kind = 0;                 ///< 0 ordinary ... 6 medicine, 7 skill book, 8 seed, 9 special (uses a skill), 10 switch
-  int Uses = 1;                 ///< uses before a piece is used up; 0 = never used up
-  bool FieldOnly = false;       ///< medicine usable only on the field
-  bool SwitchInMenu = true;     ///< switch item usable from the menu
+  int Kind = 0;              ///< 0 ordinary ... 6 medicine, 7 skill book, 8 seed, 9 special (uses a skill), 10 switch
+  int Uses = 1;              ///< uses before a piece is used up; 0 = never used up
+  bool FieldOnly = false;    ///< medicine usable only on the field
+  bool SwitchInMenu = true;  ///< switch item usable from the menu
   bool SwitchInBattle = false;  ///< switch item usable in battle
   // Kind 9: the skill it uses.
   int SkillKind = 0;                 ///< 0 normal, 1 teleport, 2 escape, 3 switch
@@ -154,6 +155,9 @@ struct TStateGlobals {
   /// The enemies of the battle in troop order (the battle sets them; empty
   /// outside one).
   std::vector<TLcfgUnitItem*> Enemies;
+  /// The battle's enemy list, which keeps Enemies in step with it; nullptr:
+  /// a standing empty list (state::Monsters()).
+  TLcfgMonster* Monsters = nullptr;
   /// Local date and time as a day count since 30 December 1899 (the time of
   /// day as the fraction); empty: the clock of the machine.
   std::function<double()> Now;

@@ -18,6 +18,8 @@
 #include "state/actor.h"
 #include "state/map_runtime.h"
 #include "state/party.h"
+#include "state/picture.h"
+#include "state/screen.h"
 #include "state/teleport.h"
 
 using data::TCatalogVarData;
@@ -116,8 +118,11 @@ TLcfgSaveData::TLcfgSaveData() {
   for (int kind = 1; kind <= 3; ++kind)
     InstallRecord(ChunkVehicle1 + kind - 1, std::make_unique<TLcfgShip>(kind, kind));
   InstallRecord(ChunkMap, std::make_unique<TLcfgMap>());
-  for (int chunk : {ChunkPictures, ChunkCommonEvents})
-    InstallList(chunk, std::make_unique<TLcfgPendingList>());
+  // The screen effects and the twenty pictures.
+  InstallRecord(ChunkScreen, std::make_unique<TLcfgScreen>());
+  InstallList(ChunkPictures, std::make_unique<TLcfgPicture>(),
+              [](data::TCatalog& list) { static_cast<TLcfgPicture&>(list).Reset(); });
+  InstallList(ChunkCommonEvents, std::make_unique<TLcfgPendingList>());
   // The actors: one per database actor, cleared for a new game.
   InstallList(ChunkActors, std::make_unique<TLcfgPlayer>(),
               [](data::TCatalog& list) { static_cast<TLcfgPlayer&>(list).Clear(); });
@@ -255,7 +260,10 @@ void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
     chunk.Finish();
     if (parse == TSaveParse::HeaderOnly && id == ChunkHeader) return;
   }
-  if (parse == TSaveParse::Whole) state::Links().RebindAfterLoad();
+  if (parse == TSaveParse::Whole) {
+    if (TLcfgScreen* screen = state::Screen()) screen->RebindAfterLoad();
+    state::Links().RebindAfterLoad();
+  }
 }
 
 void TLcfgSaveData::LoadFromBytes(const uint8_t* bytes, size_t size, TSaveParse parse) {

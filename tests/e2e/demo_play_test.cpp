@@ -207,4 +207,17 @@ TEST(DemoPlay, TheBoatCarriesThePartyOnTheLake) {
   EXPECT_EQ(boat->Y, 22);
 }
 
+TEST(DemoPlay, TheTestBattleAgainstSlimesAndABatIsWonWithTheDecisionKey) {
+  DemoRun run;
+  std::string keys;
+  for (int f = 60; f < 6000; f += 9) keys += std::to_string(f) + " tap Decision\n";
+  Play(run, keys, 6000, {150}, "BattleTest HideTitle Window 3");
+  ASSERT_EQ(run.code, 0);
+  EXPECT_GT(Shot(run, 150).size(), 1000u) << "the enemies on the meadow";
+  TLcfgSaveData saved;
+  saved.LoadFromFile(run.state().string());
+  EXPECT_EQ(saved.System.Scene, SceneGameOver) << "the battle test ended by itself";
+  EXPECT_GE(saved.PartyInfo.Gold(), 10) << "both enemies' gold";
+}
+
 }  // namespace

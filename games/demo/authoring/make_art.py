@@ -23,6 +23,11 @@ try:
 except ImportError:
     pass
 try:
+    import battlers  # noqa: E402
+    PICTURES.update(battlers.PICTURES)
+except ImportError:
+    pass
+try:
     import screens  # noqa: E402
     PICTURES.update(screens.PICTURES)
 except ImportError:

@@ -517,7 +517,7 @@ def day_clock():
 
 # Items, skills and conditions the menu uses; the supplies come with the
 # party's first frame on the field.
-HEAL, TELEPORT, RETURN = 1, 2, 3
+HEAL, TELEPORT, RETURN, FIRE, STAMP = 1, 2, 3, 4, 5
 
 
 def menu_items():
@@ -544,7 +544,8 @@ def menu_items():
 def menu_skills():
     chime = {"name": "Decision", "volume": 80}
     return [
-        {"id": HEAL, "name": "ヒール", "description": "味方ひとりのＨＰを回復する", "kind": 0, "sp_cost": 3, "scope": 3,
+        {"id": HEAL, "name": "ヒール", "description": "味方ひとりのＨＰを回復する", "message_1": "はヒールを唱えた！",
+         "kind": 0, "sp_cost": 3, "scope": 3,
          "affect_hp": 1, "base_effect": 40, "spirit_influence": 0, "variance": 0, "animation_id": 1},
         {"id": TELEPORT, "name": "テレポ", "description": "行ったことのある場所へ飛ぶ", "kind": 1, "sp_cost": 5,
          "sound": chime},
@@ -614,7 +615,7 @@ def database():
         ],
         "status": [
             {"id": KNOCKED_OUT, "name": "戦闘不能", "persists": 1, "color": 5, "priority": 100, "restriction": 1,
-             "message_actor": "は倒れた……", "message_enemy": "を倒した！"},
+             "message_actor": "は倒れた……", "message_enemy": "をやっつけた！"},
             {"id": POISON, "name": "毒", "persists": 1, "color": 4, "priority": 60, "hp_turn_percent": 10,
              "hp_map_steps": 2, "hp_map_points": 1, "message_actor": "は毒におかされた！",
              "message_recovery": "の毒が消えた！"},
@@ -678,14 +679,115 @@ def write(name, doc):
     print(path)
 
 
+# ---------------------------------------------------------------- battles
+
+# Switches of the guardian at the bridge.
+GUARDIAN_BEATEN, LOST_TO_GUARDIAN = 23, 24
+SLIMES, BATS, MIXED, GUARDIAN = 1, 2, 3, 4
+
+
+def battle_database(db):
+    """Enemies, troops, the hero's skills, a potion, the fallen state and the backdrops."""
+    def act(aid, rating, kind=0, basic=0, skill=1, condition=0, a=0, b=0):
+        return {"id": aid, "kind": kind, "basic": basic, "skill_id": skill, "rating": rating,
+                "condition": condition, "condition_a": a, "condition_b": b}
+
+    db["monster"] = [
+        {"id": 1, "name": "スライム", "picture_name": "Slime", "max_hp": 24, "max_sp": 0, "attack": 14,
+         "defence": 8, "spirit": 6, "agility": 8, "exp": 4, "gold": 6, "drop_item": 1, "drop_chance": 30,
+         "actions": [act(1, 8), act(2, 3, basic=2)]},
+        {"id": 2, "name": "コウモリ", "picture_name": "Bat", "max_hp": 16, "max_sp": 0, "attack": 12,
+         "defence": 4, "spirit": 4, "agility": 30, "exp": 3, "gold": 4,
+         "actions": [act(1, 8), act(2, 4, basic=1), act(3, 2, basic=6, condition=4, a=0, b=30)]},
+        {"id": 3, "name": "岩の番人", "picture_name": "Golem", "max_hp": 150, "max_sp": 30, "attack": 34,
+         "defence": 30, "spirit": 12, "agility": 10, "exp": 60, "gold": 120, "drop_item": 1,
+         "actions": [act(1, 8), act(2, 6, basic=4, condition=2, a=3, b=2),
+                     act(3, 9, kind=1, skill=STAMP, condition=4, a=0, b=50)]},
+    ]
+
+    def troop(tid, name, members):
+        return {"id": tid, "name": name,
+                "members": [{"id": k, "monster_id": m, "x": x, "y": y}
+                            for k, (m, x, y) in enumerate(members, start=1)]}
+    guardian = troop(GUARDIAN, "岩の番人", [(3, 160, 92)])
+    # At half strength the guardian shouts once.
+    guardian["pages"] = [{"id": 1, "trigger": {"flags": 32, "enemy_index": 0, "enemy_hp_min": 0, "enemy_hp_max": 50},
+                          "script_bytes": [line(10110, text="岩の番人「……まだ、倒れぬ！」"), {"code": 0}]}]
+    db["mon_group"] = [
+        troop(SLIMES, "スライム×2", [(1, 120, 100), (1, 200, 100)]),
+        troop(BATS, "コウモリ×3", [(2, 90, 70), (2, 160, 86), (2, 230, 70)]),
+        troop(MIXED, "スライムとコウモリ", [(1, 130, 104), (2, 210, 76)]),
+        guardian,
+    ]
+    db["skill"] += [
+        {"id": FIRE, "name": "ファイア", "message_1": "はファイアを唱えた！", "sp_cost": 4, "scope": 0,
+         "animation_id": 0, "spirit_influence": 4, "base_effect": 18, "variance": 2, "affect_hp": 1,
+         "usable_in_battle": 1},
+        {"id": STAMP, "name": "地ならし", "message_1": "は大地を踏みならした！", "sp_cost": 5, "scope": 1,
+         "animation_id": 0, "attack_influence": 12, "spirit_influence": 0, "base_effect": 10, "affect_hp": 1,
+         "failure_message": 3},
+    ]
+    hero = db["player"][0]
+    hero["learning"] = [{"id": 1, "level": 1, "skill_id": FIRE}]
+    backdrops = {1: "Meadow", 2: "Meadow", 3: "Forest", 4: "Meadow"}
+    for ground in db["ground"]:
+        if ground["id"] in backdrops:
+            ground["backdrop_name"] = backdrops[ground["id"]]
+    # The test battle: the hero at level 6 on the meadow.
+    db["system"]["battle_test_backdrop"] = "Meadow"
+    db["system"]["battle_test_party"] = [{"id": 1, "actor_id": 1, "level": 6}]
+    db["switch"] += [{"id": GUARDIAN_BEATEN, "name": "番人を倒した"}, {"id": LOST_TO_GUARDIAN, "name": "番人に負けた"}]
+
+
+def battle_maptree(tree):
+    """Random encounters on the field: slimes in the meadow, bats and both kinds near the forest."""
+    for node in tree["maps"]:
+        if node["id"] == FIELD:
+            node["encounters"] = [{"id": 1, "troop_id": SLIMES}, {"id": 2, "troop_id": BATS},
+                                  {"id": 3, "troop_id": MIXED}]
+            node["encounter_steps"] = 30
+
+
+def guardian(eid, x, y):
+    """The guardian of the bridge: its battle's victory goes on with the story; the first
+    defeat is a lesson (the hero wakes at full strength), a later one ends the game."""
+    def fight(defeat_allowed):
+        script = [line(10110, text="岩の番人「この橋は通さぬ！」"),
+                  line(10710, 0, GUARDIAN, 1, 0, 1 if defeat_allowed else 0, 0, text="Meadow"),
+                  line(20710),
+                  line(10110, text="番人は崩れ落ち、道が開けた。", indent=1),
+                  line(10210, 0, GUARDIAN_BEATEN, GUARDIAN_BEATEN, 0, indent=1),
+                  line(10, indent=1)]
+        if defeat_allowed:
+            script += [line(20712),
+                       line(10490, 0, 0, indent=1),
+                       line(10110, text="……気がつくと、橋のたもとに倒れていた。", indent=1),
+                       line(20110, text="今度こそ負けられない。", indent=1),
+                       line(10210, 0, LOST_TO_GUARDIAN, LOST_TO_GUARDIAN, 0, indent=1),
+                       line(10, indent=1)]
+        script.append(line(20713))
+        return script
+    look = {"sprite_name": "People", "sprite_index": 4, "trigger": 0}
+    return {"id": eid, "name": "岩の番人", "x": x, "y": y, "pages": [
+        page(1, fight(True), **look),
+        page(2, fight(False), LOST_TO_GUARDIAN, **look),
+        page(3, [line(10110, text="崩れた岩が静かに横たわっている。")], GUARDIAN_BEATEN, **look),
+    ]}
+
+
 def main():
     chipset.build()
-    write("database.json", database())
-    write("maptree.json", maptree())
+    db = database()
+    battle_database(db)
+    write("database.json", db)
+    tree = maptree()
+    battle_maptree(tree)
+    write("maptree.json", tree)
     v, ve = village()
     f, fe = field()
     ve = ve + saving_and_shops()
     fe = fe + dark_forest()
+    fe.append(guardian(10, 41, 8))
     write("map0001.json", map_json(f, fe))
     write("map0002.json", map_json(v, ve))
     return {FIELD: f, VILLAGE: v}

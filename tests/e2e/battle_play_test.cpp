@@ -1,0 +1,162 @@
+// The battle test run as the program: "BattleTest" with a troop word plays
+// one battle with the database's test party and ends the program; scripted
+// decision presses win it. A start-battle line on the field branches on the
+// outcome.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "data/database.h"
+#include "data/map.h"
+#include "data/map_tree.h"
+#include "scenes/battle_database.h"
+#include "state/save_data.h"
+#include "support/test_game.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+using testsupport::Write;
+using testsupport::WriteFile;
+
+/// Fills the actor and battle databases with a test party of Alex (level 5) and
+/// Bea; one map of open ground where the party starts.
+void BuildBattleTestDatabase(data::TLcfDataBase& db) {
+  testsupport::BuildActorDatabase(db);
+  testsupport::BuildBattleDatabase(db);
+  auto& chips = db.ChipSet.Obtain(1);
+  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
+  chips.Upper[0] = 0x1F;
+  // This game folder has no face or sprite pictures.
+  for (int id : {testsupport::db::kAlex, testsupport::db::kBea, testsupport::db::kCid}) {
+    db.Player.Lookup(id).FaceName.clear();
+    db.Player.Lookup(id).SpriteName.clear();
+  }
+  auto& alex = db.System.BattleTestParty.Obtain(1);
+  alex.ActorID = testsupport::db::kAlex;
+  alex.Level = 5;
+  alex.EquipmentIds = {testsupport::db::kSword, 0, 0, 0, 0};
+  auto& bea = db.System.BattleTestParty.Obtain(2);
+  bea.ActorID = testsupport::db::kBea;
+  bea.Level = 5;
+}
+
+void WriteBattleGame(const fs::path& folder, data::TLcfDataBase& db) {
+  WriteFile(folder / "StoryRun.ini", "[StoryRun]\nGameTitle=Battles\nFullPackageFlag=1\n");
+  Write(folder / "StoryRun.ldb", db);
+  data::TLcfMapTree tree;
+  tree.Obtain(0);
+  auto& item = tree.Obtain(1);
+  item.ParentID = 0;
+  item.EncounterSteps = 0;
+  tree.StartPosition().PartyStart = {1, 5, 5};
+  Write(folder / "StoryRun.lmt", tree);
+}
+
+/// Runs the program with the words and decision taps every `period` frames;
+/// its exit status, and the state it saved into `saved`.
+int Play(const fs::path& game, const std::string& words, int frames, int period, const fs::path& out,
+         TLcfgSaveData& saved) {
+  std::string keys;
+  for (int f = 40; f < frames; f += period) keys += std::to_string(f) + " tap Decision\n";
+  WriteFile(out / "keys.txt", keys);
+  const fs::path state = out / "state.lsd";
+  const std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 5 --game " +
+                              game.string() + " --input " + (out / "keys.txt").string() + " --frames " +
+                              std::to_string(frames) + " --save-state " + state.string() + " " + words +
+                              " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  if (fs::exists(state)) saved.LoadFromFile(state.string());
+  return status;
+}
+
+TEST(BattlePlay, TheBattleTestWinsWithDecisionsAndEndsTheProgram) {
+  TempDir out;
+  data::TLcfDataBase db;
+  BuildBattleTestDatabase(db);
+  WriteBattleGame(out.path() / "game", db);
+  // Generous frames: the program must end on its own well before them.
+  TLcfgSaveData saved;
+  const int status = Play(out.path() / "game", "BattleTest HideTitle Window 1", 20000, 7, out.path(), saved);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(saved.System.Scene, SceneGameOver) << "the battle test hands over to the end";
+  EXPECT_EQ(saved.PartyInfo.Gold(), 14) << "two slimes' gold";
+  EXPECT_EQ(saved.PartyInfo.MemberCount(), 2);
+  EXPECT_GE(saved.PartyInfo.HeldCount(testsupport::db::kPotion), 99) << "battle items were handed out";
+}
+
+TEST(BattlePlay, AnUnknownTroopShowsTheLookupMessage) {
+  TempDir out;
+  data::TLcfDataBase db;
+  BuildBattleTestDatabase(db);
+  WriteBattleGame(out.path() / "game", db);
+  TLcfgSaveData saved;
+  const int status = Play(out.path() / "game", "BattleTest HideTitle Window 77", 200, 7, out.path(), saved);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+/// The field with a guard below the party who starts a battle against the
+/// two slimes (escape branches, defeat continues) and turns switch 1 on for
+/// a victory, 2 for an escape and 3 for a defeat; variable 1 counts the
+/// lines after the battle.
+void WriteFieldBattleGame(const fs::path& folder, data::TLcfDataBase& db) {
+  WriteBattleGame(folder, db);
+  data::TLcfMap map;
+  map.SetSize(20, 15);
+  map.Lower().Fill();
+  for (auto& c : map.Lower().Cells()) c = 5000;
+  for (auto& c : map.Upper().Cells()) c = 10000;
+  auto& guard = map.Events().Obtain(1);
+  guard.X = 5;
+  guard.Y = 6;
+  auto& page = guard.Pages().Obtain(1);
+  page.Layer = 1;
+  data::TLcfEventScriptList script;
+  script.Add({10710, 0, "", {0, testsupport::foe::kTwoSlimes, 0, 2, 1, 0}});
+  script.Add({20710, 0, "", {}});
+  script.Add({10210, 1, "", {0, 1, 0, 0}});
+  script.Add({10, 1, "", {}});
+  script.Add({20711, 0, "", {}});
+  script.Add({10210, 1, "", {0, 2, 0, 0}});
+  script.Add({10, 1, "", {}});
+  script.Add({20712, 0, "", {}});
+  script.Add({10210, 1, "", {0, 3, 0, 0}});
+  script.Add({10, 1, "", {}});
+  script.Add({20713, 0, "", {}});
+  script.Add({10220, 0, "", {0, 1, 0, 1, 0, 1}});
+  script.Add({0, 0, "", {}});
+  page.Script() = script;
+  // Once the battle is won the guard has nothing more to say.
+  auto& after = guard.Pages().Obtain(2);
+  after.Layer = 1;
+  after.Condition().Flags = data::TLcfEventCondition::kSwitchA;
+  after.Condition().SwitchA = 1;
+  map.SaveToFile((folder / "Map0001.lmu").string());
+}
+
+TEST(BattlePlay, AStartBattleLineBranchesOnTheOutcome) {
+  TempDir out;
+  data::TLcfDataBase db;
+  BuildBattleTestDatabase(db);
+  WriteFieldBattleGame(out.path() / "game", db);
+  TLcfgSaveData saved;
+  // New game from the title, talk to the guard, then keep deciding.
+  const int status = Play(out.path() / "game", "TestPlay", 3000, 7, out.path(), saved);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(saved.System.Scene, SceneField);
+  EXPECT_TRUE(saved.System.Switch(1)) << "the victory branch ran";
+  EXPECT_FALSE(saved.System.Switch(2));
+  EXPECT_FALSE(saved.System.Switch(3));
+  EXPECT_GE(saved.System.Variable(1), 1) << "the script went on after the branches";
+  EXPECT_EQ(saved.PartyInfo.Victories, 1);
+  EXPECT_EQ(saved.PartyInfo.Defeats + saved.PartyInfo.Escapes, 0);
+}
+
+}  // namespace
