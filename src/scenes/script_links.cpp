@@ -1,5 +1,7 @@
 #include "scenes/script_links.h"
 
+#include <algorithm>
+
 #include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/field_scene.h"
@@ -98,6 +100,19 @@ void TGameScriptLinks::ClearPressedKeys() {
 }
 
 void TGameScriptLinks::HideMessage() { window_.Hide(); }
+
+void TGameScriptLinks::EraseScreen(int type) {
+  if (TLcfScene* field = Scenes().FieldScene) field->EraseScreen(static_cast<uint8_t>(std::clamp(type, 0, 255)));
+}
+
+void TGameScriptLinks::ShowScreen(int type) {
+  if (TLcfScene* field = Scenes().FieldScene) field->ShowScreen(static_cast<uint8_t>(std::clamp(type, 0, 255)));
+}
+
+int TGameScriptLinks::ScreenBrightness() const {
+  const gfx::TLumenDraw* draw = shell::Shell().LumenDraw;
+  return draw ? draw->Board.Brightness() : 100;
+}
 
 void TGameScriptLinks::FadeOutForGameOver() {
   // In battle the battle scene's picture fades; that scene is still a black stand-in.

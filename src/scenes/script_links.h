@@ -54,6 +54,11 @@ class TGameScriptLinks : public TFieldTeleportLinks {
 
   // Scene calls.
   void HideMessage() override;
+
+  // The screen: the field scene's erase and show with their transitions.
+  void EraseScreen(int type) override;
+  void ShowScreen(int type) override;
+  int ScreenBrightness() const override;
   void FadeOutForGameOver() override;
   void ReturnToTitle() override;
 

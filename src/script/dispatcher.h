@@ -94,5 +94,7 @@ void InstallDataCommands(TDispatcher& dispatcher);
 void InstallMessageCommands(TDispatcher& dispatcher);
 void InstallActorCommands(TDispatcher& dispatcher);
 void InstallMapCommands(TDispatcher& dispatcher);
+void InstallScreenCommands(TDispatcher& dispatcher);
+void InstallSoundCommands(TDispatcher& dispatcher);
 
 }  // namespace script
