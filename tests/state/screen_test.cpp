@@ -358,4 +358,36 @@ TEST(Picture, SaveReloadsTheImageAndDamagedValuesBecomeSafe) {
   EXPECT_TRUE(std::isfinite(q.CurrentMagnification));
 }
 
+TEST(Picture, ValuesNoScriptShouldGiveDrawWithoutFault) {
+  PictureWorld w;
+  gfx::TLumenBoard board(320, 240);
+  for (int effect : {0, 1, 2, 3, -1}) {
+    TPictureValues v;
+    v.X = 1e300;
+    v.Y = -1e300;
+    v.Magnification = INT32_MAX;
+    v.Transparency = INT32_MIN;
+    v.Red = INT32_MAX;
+    v.Saturation = INT32_MIN;
+    v.Effect = effect;
+    v.Power = INT32_MAX;
+    TLcfgPictureItem& p = w.picture(effect + 2);
+    p.ShowPicture("Card", v);
+    for (int i = 0; i < 3; ++i) p.UpdatePicture();
+    p.DrawPicture(board, state::Screen());
+    v.X = 160;
+    v.Y = 120;
+    v.Power = INT32_MIN;
+    p.MovePicture(v, INT32_MAX);
+    for (int i = 0; i < 3; ++i) p.UpdatePicture();
+    p.DrawPicture(board, state::Screen());
+  }
+  TLcfgScreen& s = *state::Screen();
+  s.SetWeather(TLcfgScreen::WeatherRain, INT32_MAX);
+  s.SetTone(INT32_MAX, INT32_MIN, 0, INT32_MAX, 1);
+  s.SetFlash(INT32_MAX, INT32_MIN, 5, INT32_MAX, 2);
+  for (int i = 0; i < 3; ++i) s.UpdateScreen();
+  s.DrawWeather(board);
+}
+
 }  // namespace
