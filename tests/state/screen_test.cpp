@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "data/error_message.h"
@@ -342,11 +343,21 @@ TEST(Picture, SaveReloadsTheImageAndDamagedValuesBecomeSafe) {
   EXPECT_EQ(p.RipplePhase, 8);
   EXPECT_FALSE(w.picture(1).Shown());
   EXPECT_EQ(w.save->EncodeFile(), file);
+  // A picture the game no longer has: the save still loads, the picture is not drawn.
+  std::vector<std::string> warnings;
+  state::State().Warning = [&](const std::string& line) { warnings.push_back(line); };
+  std::filesystem::remove(w.game.path() / "Picture" / "Card.png");
+  w.save->LoadFromBytes(file.data(), file.size());
+  EXPECT_FALSE(w.picture(20).Shown());
+  EXPECT_EQ(w.picture(20).ImageName, "Card");
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(w.save->EncodeFile(), file);
 
-  p.CurrentX = std::numeric_limits<double>::quiet_NaN();
-  p.CurrentMagnification = std::numeric_limits<double>::infinity();
-  p.Angle = -std::numeric_limits<double>::infinity();
-  p.MoveFrames = -1;
+  TLcfgPictureItem& d = w.picture(20);
+  d.CurrentX = std::numeric_limits<double>::quiet_NaN();
+  d.CurrentMagnification = std::numeric_limits<double>::infinity();
+  d.Angle = -std::numeric_limits<double>::infinity();
+  d.MoveFrames = -1;
   const std::vector<uint8_t> damaged = w.save->EncodeFile();
   w.save->LoadFromBytes(damaged.data(), damaged.size());
   TLcfgPictureItem& q = w.picture(20);
