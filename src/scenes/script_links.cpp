@@ -1,5 +1,7 @@
 #include "scenes/script_links.h"
 
+#include <algorithm>
+
 #include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
 #include "scenes/battle_scene.h"
@@ -126,6 +128,19 @@ void TGameScriptLinks::PrepareSaveScreen() {
   if (!save) return;
   save->SaveMode = true;
   save->FromMenu = false;
+}
+
+void TGameScriptLinks::EraseScreen(int type) {
+  if (TLcfScene* field = Scenes().FieldScene) field->EraseScreen(static_cast<uint8_t>(std::clamp(type, 0, 255)));
+}
+
+void TGameScriptLinks::ShowScreen(int type) {
+  if (TLcfScene* field = Scenes().FieldScene) field->ShowScreen(static_cast<uint8_t>(std::clamp(type, 0, 255)));
+}
+
+int TGameScriptLinks::ScreenBrightness() const {
+  const gfx::TLumenDraw* draw = shell::Shell().LumenDraw;
+  return draw ? draw->Board.Brightness() : 100;
 }
 
 void TGameScriptLinks::FadeOutForGameOver() {

@@ -58,6 +58,11 @@ class TGameScriptLinks : public TFieldTeleportLinks {
                    const script::TBranchHandle& result) override;
   void PrepareNameEntry(int actorId, int firstPage, bool showName) override;
   void PrepareSaveScreen() override;
+
+  // The screen: the field scene's erase and show with their transitions.
+  void EraseScreen(int type) override;
+  void ShowScreen(int type) override;
+  int ScreenBrightness() const override;
   void FadeOutForGameOver() override;
   void ReturnToTitle() override;
 

@@ -141,6 +141,11 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Map);
   InstallBattleCommands(d);
   d.MarkInstalled(TFamily::Battle);
+  // The screen family: timer, screen, pictures, waiting, music and sound.
+  // Playing movies comes with the movie player.
+  InstallScreenCommands(d);
+  InstallSoundCommands(d);
+  d.MarkInstalled(TFamily::Screen);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

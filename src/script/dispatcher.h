@@ -95,5 +95,7 @@ void InstallMessageCommands(TDispatcher& dispatcher);
 void InstallActorCommands(TDispatcher& dispatcher);
 void InstallMapCommands(TDispatcher& dispatcher);
 void InstallBattleCommands(TDispatcher& dispatcher);
+void InstallScreenCommands(TDispatcher& dispatcher);
+void InstallSoundCommands(TDispatcher& dispatcher);
 
 }  // namespace script

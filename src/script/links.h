@@ -103,6 +103,14 @@ class TScriptLinks {
   /// The target map of a teleport still pending; 0 for none.
   virtual int PendingTeleportMap() const { return 0; }
 
+  // The screen.
+  /// The field erases the screen with one of the scenes' transition types,
+  /// or shows it again; both run the whole transition before they return.
+  virtual void EraseScreen(int /*type*/) {}
+  virtual void ShowScreen(int /*type*/) {}
+  /// The brightness of the picture the game draws: 0 when it is black.
+  virtual int ScreenBrightness() const { return 100; }
+
   // Audio library.
   /// The music has looped at least once.
   virtual bool MusicLooped() const { return false; }

@@ -21,6 +21,7 @@ void TStateAudio::SetMusicPanpot(int balance) { CadenzaSetMusicPanpot(balance); 
 void TStateAudio::PlaySound(const std::string& path, int volume, int tempo, int balance) {
   CadenzaPlaySoundEx(path.c_str(), volume, tempo, balance);
 }
+void TStateAudio::StopSound() { CadenzaStopSound(); }
 void TStateAudio::ReserveSound(const std::string& path) { CadenzaReserveSound(path.c_str()); }
 void TStateAudio::CancelSound(const std::string& path) { CadenzaCancelSound(path.c_str()); }
 void TStateAudio::ResetTiming() {

@@ -119,6 +119,8 @@ class TStateAudio {
   virtual void SetMusicSpeed(int tempo);
   virtual void SetMusicPanpot(int balance);
   virtual void PlaySound(const std::string& path, int volume, int tempo, int balance);
+  /// Every sound effect that plays stops.
+  virtual void StopSound();
   virtual void ReserveSound(const std::string& path);
   virtual void CancelSound(const std::string& path);
   /// The display forgets the time spent starting music.
@@ -141,6 +143,7 @@ class TSilentAudio final : public TStateAudio {
   void SetMusicSpeed(int) override {}
   void SetMusicPanpot(int) override {}
   void PlaySound(const std::string&, int, int, int) override {}
+  void StopSound() override {}
   void ReserveSound(const std::string&) override {}
   void CancelSound(const std::string&) override {}
   void ResetTiming() override {}

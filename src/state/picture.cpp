@@ -105,7 +105,16 @@ void TLcfgPictureItem::Loaded() {
   Finite(Angle, 0);
   MoveFrames = std::max(0, MoveFrames);
   sheet_.FreePixels();
-  if (!ImageName.empty()) LoadImage();
+  if (ImageName.empty()) return;
+  // A picture the game no longer carries must not make the whole save
+  // unreadable (nor a save read where the game is not, as tools read it):
+  // it is not drawn, and a warning says so.
+  try {
+    LoadImage();
+  } catch (const std::exception& e) {
+    sheet_.FreePixels();
+    state::Warn("picture \"" + ImageName + "\" of a saved game cannot be shown: " + e.what());
+  }
 }
 
 void TLcfgPictureItem::LoadImage() {

@@ -46,7 +46,7 @@ TEST(Foreground, AnAutorunCommonEventWithAnEmptyScriptNeverStarts) {
 
 TEST(Foreground, APendingEventRunsAboveTheAutorunCommonEventAndLaterMarksWait) {
   ScriptWorld w;
-  w.SetCommon(1, 3, {SetVar(2, 1), {11410, 0}});
+  w.SetCommon(1, 3, {SetVar(2, 1), {12410, 0}});
   w.SetPage(2, 1, {SetVar(1, 2), {kEnd, 0}});
   w.SetPage(3, 1, {AddVar(1, 10)});
   w.scriptEvent(2).Start(true);
@@ -89,7 +89,7 @@ TEST(Foreground, TheEndOfAnEventsScriptTurnsItBackAndClearsTheFace) {
   EXPECT_TRUE(w.system().FaceSetName.empty());
   // A called frame ending (two frames) is not the event's end.
   w.SetCommon(1, 5, {});
-  w.Run(MakeScript({{12330, 0, {0, 1}}, {11410, 0}}), 1);
+  w.Run(MakeScript({{12330, 0, {0, 1}}, {12410, 0}}), 1);
   EXPECT_EQ(w.scriptEvent(1).ended, 2);
 }
 

@@ -174,7 +174,7 @@ TEST(ScripterRecord, ABranchBlockLongerThanAnyNestingIsCut) {
 
 TEST(BranchHandle, AWriteAfterTheFrameEndedGoesNowhere) {
   ScriptWorld w;
-  w.foreground->Start(0, MakeScript({{11410, 0}}));
+  w.foreground->Start(0, MakeScript({{12410, 0}}));
   const script::TBranchHandle handle = w.foreground->TopFrame().BranchHandle(3);
   EXPECT_TRUE(script::WriteBranch(handle, 2));
   EXPECT_EQ(script::ReadBranch(handle), 2);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "data/error_message.h"
@@ -342,11 +343,21 @@ TEST(Picture, SaveReloadsTheImageAndDamagedValuesBecomeSafe) {
   EXPECT_EQ(p.RipplePhase, 8);
   EXPECT_FALSE(w.picture(1).Shown());
   EXPECT_EQ(w.save->EncodeFile(), file);
+  // A picture the game no longer has: the save still loads, the picture is not drawn.
+  std::vector<std::string> warnings;
+  state::State().Warning = [&](const std::string& line) { warnings.push_back(line); };
+  std::filesystem::remove(w.game.path() / "Picture" / "Card.png");
+  w.save->LoadFromBytes(file.data(), file.size());
+  EXPECT_FALSE(w.picture(20).Shown());
+  EXPECT_EQ(w.picture(20).ImageName, "Card");
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(w.save->EncodeFile(), file);
 
-  p.CurrentX = std::numeric_limits<double>::quiet_NaN();
-  p.CurrentMagnification = std::numeric_limits<double>::infinity();
-  p.Angle = -std::numeric_limits<double>::infinity();
-  p.MoveFrames = -1;
+  TLcfgPictureItem& d = w.picture(20);
+  d.CurrentX = std::numeric_limits<double>::quiet_NaN();
+  d.CurrentMagnification = std::numeric_limits<double>::infinity();
+  d.Angle = -std::numeric_limits<double>::infinity();
+  d.MoveFrames = -1;
   const std::vector<uint8_t> damaged = w.save->EncodeFile();
   w.save->LoadFromBytes(damaged.data(), damaged.size());
   TLcfgPictureItem& q = w.picture(20);
@@ -356,6 +367,38 @@ TEST(Picture, SaveReloadsTheImageAndDamagedValuesBecomeSafe) {
   EXPECT_EQ(q.MoveFrames, 0);
   q.UpdatePicture();
   EXPECT_TRUE(std::isfinite(q.CurrentMagnification));
+}
+
+TEST(Picture, ValuesNoScriptShouldGiveDrawWithoutFault) {
+  PictureWorld w;
+  gfx::TLumenBoard board(320, 240);
+  for (int effect : {0, 1, 2, 3, -1}) {
+    TPictureValues v;
+    v.X = 1e300;
+    v.Y = -1e300;
+    v.Magnification = INT32_MAX;
+    v.Transparency = INT32_MIN;
+    v.Red = INT32_MAX;
+    v.Saturation = INT32_MIN;
+    v.Effect = effect;
+    v.Power = INT32_MAX;
+    TLcfgPictureItem& p = w.picture(effect + 2);
+    p.ShowPicture("Card", v);
+    for (int i = 0; i < 3; ++i) p.UpdatePicture();
+    p.DrawPicture(board, state::Screen());
+    v.X = 160;
+    v.Y = 120;
+    v.Power = INT32_MIN;
+    p.MovePicture(v, INT32_MAX);
+    for (int i = 0; i < 3; ++i) p.UpdatePicture();
+    p.DrawPicture(board, state::Screen());
+  }
+  TLcfgScreen& s = *state::Screen();
+  s.SetWeather(TLcfgScreen::WeatherRain, INT32_MAX);
+  s.SetTone(INT32_MAX, INT32_MIN, 0, INT32_MAX, 1);
+  s.SetFlash(INT32_MAX, INT32_MIN, 5, INT32_MAX, 2);
+  for (int i = 0; i < 3; ++i) s.UpdateScreen();
+  s.DrawWeather(board);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class TAudioLog : public state::TStateAudio {
   void PlaySound(const std::string& path, int v, int t, int b) override {
     calls.push_back("sound " + path + " " + std::to_string(v) + " " + std::to_string(t) + " " + std::to_string(b));
   }
+  void StopSound() override { calls.push_back("stop-sound"); }
   void ReserveSound(const std::string& path) override { calls.push_back("reserve " + path); }
   void CancelSound(const std::string& path) override { calls.push_back("cancel " + path); }
   void ResetTiming() override { calls.push_back("reset-timing"); }

@@ -32,6 +32,11 @@ try:
     PICTURES.update(screens.PICTURES)
 except ImportError:
     pass
+try:
+    import effects_art  # noqa: E402
+    PICTURES.update(effects_art.PICTURES)
+except ImportError:
+    pass
 
 
 def main(names):

@@ -668,6 +668,74 @@ def maptree():
     }
 
 
+# ---------------------------------------------------------------- screen effects
+
+SPARKLE = 2                      # the fountain's animation (1 is the healing chime)
+DUSK, NIGHT_TONE = 1800, NIGHT_FROM   # clock values where the light changes
+
+
+def sparkle_animation():
+    """Ten frames: the sheet's five cells twice, the second round fading and spreading."""
+    frames = []
+    for f in range(10):
+        cell = {"cell": f % 5, "y": -8}
+        if f >= 5:
+            cell.update({"zoom": 100 + 10 * (f - 4), "transparency": 12 * (f - 4)})
+        frames.append({"id": f + 1, "cells": [dict(cell, id=1)]})
+    timings = [{"id": 1, "frame": 1, "sound": {"name": "(OFF)"}, "flash": 1, "red": 20, "green": 28, "blue": 31,
+                "strength": 12}]
+    return {"id": SPARKLE, "name": "きらめき", "picture_name": "Sparkle", "scope": 0, "position": 1,
+            "frames": frames, "timings": timings}
+
+
+def light_of_day():
+    """A parallel common event beside the day clock: the village turns golden at dusk,
+    blue at night and back to daylight when the clock starts a new day."""
+    def at(value, tone, tenths):
+        return if_variable(CLOCK, value, [line(11030, *tone, tenths, 0)], [])
+    return (at(DUSK, (125, 95, 75, 90), 100) + at(NIGHT_TONE, (60, 70, 110, 70), 60) +
+            at(1, (100, 100, 100, 100), 60) + [{"code": 0}])
+
+
+def screen_effects(db, village_events, field_events):
+    """The demo's screen effects: the light of day, a title card at the opening, sparkles at
+    the fountain, a carter whose cart tips over, rain over the field and its woods, and music
+    that fades out at the village gate."""
+    db.setdefault("animation", []).append(sparkle_animation())
+    db["common_event"].append({"id": 3, "name": "空の色", "trigger": 4, "switch_flag": 1,
+                               "switch_id": OPENING_SEEN, "script_bytes": light_of_day()})
+    # The opening: the village's name slides down and fades in on a board, and fades away after.
+    opening = next(e for e in village_events if e["id"] == 12)
+    first = opening["pages"][0]
+    first["script_bytes"] = ([line(11110, 1, 0, 160, 40, 0, 100, 100, 1, 100, 100, 100, 100, 0, 0, text="TitleCard"),
+                              line(11120, 1, 0, 160, 64, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 15, 0)] +
+                             first["script_bytes"][:-1] +
+                             [line(11120, 1, 0, 160, 64, 0, 100, 100, 0, 100, 100, 100, 100, 0, 0, 10, 0),
+                              {"code": 0}])
+    village_events += [
+        # Water glitters over the fountain every few seconds.
+        {"id": 25, "name": "噴水のきらめき", "x": 15, "y": 11, "pages": [
+            page(1, [line(11210, SPARKLE, 10005, 1, 0), line(11410, 25)], trigger=4, layer=0)]},
+        # The carter's cart tips over: a crash, a flash and the ground shaking.
+        villager(26, "荷車引き", 4, 21, 12, [
+            line(11550, 100, 70, 50, text="Buzzer"),
+            line(11040, 31, 27, 18, 24, 4, 0),
+            line(11050, 7, 8, 8, 1),
+            face(4)] + say("\\C[4]荷車引き\\C[0]：おっとっと！", "荷車がひっくり返っちまった……")),
+    ]
+    # Rain falls while the party is out on the field; the village stays dry.
+    field_events.append({"id": 20, "name": "雨", "x": 0, "y": 0, "pages": [
+        page(1, [line(11070, 1, 1), line(12320)], trigger=4, layer=0)]})
+    village_events.append({"id": 27, "name": "晴れ", "x": 0, "y": 0, "pages": [
+        page(1, [line(11070, 0, 0), line(12320)], trigger=4, layer=0)]})
+    # Stepping through the gate the music fades before the next map's starts.
+    for events in (village_events, field_events):
+        for e in events:
+            script = e["pages"][0]["script_bytes"]
+            if script and script[0].get("code") == 10810:
+                e["pages"][0]["script_bytes"] = [line(11520, 600), line(11410, 3)] + script
+
+
 def write(name, doc):
     path = os.path.join(DATA, name)
     os.makedirs(DATA, exist_ok=True)
@@ -779,18 +847,36 @@ def main():
     chipset.build()
     db = database()
     battle_database(db)
+    v, ve = village()
+    f, fe = field()
+    screen_effects(db, ve, fe)
     write("database.json", db)
     tree = maptree()
     battle_maptree(tree)
     write("maptree.json", tree)
-    v, ve = village()
-    f, fe = field()
     ve = ve + saving_and_shops()
     fe = fe + dark_forest()
     fe.append(guardian(10, 41, 8))
     write("map0001.json", map_json(f, fe))
     write("map0002.json", map_json(v, ve))
+    check_unique(db, {FIELD: fe, VILLAGE: ve})
     return {FIELD: f, VILLAGE: v}
+
+
+def check_unique(db, events_of_map):
+    """Every list's IDs and every map's event IDs and places are its own: parts of the demo
+    written apart must not take each other's numbers."""
+    for key, value in db.items():
+        if isinstance(value, list) and value and isinstance(value[0], dict) and "id" in value[0]:
+            ids = [entry["id"] for entry in value]
+            assert len(ids) == len(set(ids)), f"database {key}: an ID is used twice: {sorted(ids)}"
+    for map_id, events in events_of_map.items():
+        ids = [e["id"] for e in events]
+        assert len(ids) == len(set(ids)), f"map {map_id}: an event ID is used twice: {sorted(ids)}"
+        places = [(e["x"], e["y"]) for e in events if e["x"] or e["y"]]
+        assert len(places) == len(set(places)), f"map {map_id}: two events share a place"
+    switches = [s["id"] for s in db["switch"]]
+    assert len(switches) == len(set(switches)), f"a switch is named twice: {sorted(switches)}"
 
 
 if __name__ == "__main__":
