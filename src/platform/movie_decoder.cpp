@@ -11,7 +11,6 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -223,8 +222,13 @@ bool TMovieDecoder::Start(int width, int height, int sampleRate) {
       else
         av_channel_layout_copy(&in, &s.audio->ch_layout);
       usable = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, s.rate, &in, s.audio->sample_fmt,
-                                   s.audio->sample_rate, 0, nullptr) >= 0 &&
-               swr_init(s.resampler) >= 0;
+                                   s.audio->sample_rate, 0, nullptr) >= 0;
+      // Mono sound plays at full strength on both sides, as a mono wave does.
+      if (usable && in.nb_channels == 1) {
+        const double both[2] = {1.0, 1.0};
+        usable = swr_set_matrix(s.resampler, both, 1) >= 0;
+      }
+      usable = usable && swr_init(s.resampler) >= 0;
       av_channel_layout_uninit(&in);
     }
     // A movie whose sound we cannot decode still shows its pictures, silently.
@@ -341,6 +345,12 @@ bool TMovieDecoder::NextPicture(TMoviePicture& out) {
       if (s.audio != nullptr) {
         avcodec_send_packet(s.audio, nullptr);
         drainSound();
+        // The resampler's last samples.
+        std::vector<int16_t> tail(4096 * 2);
+        auto* target = reinterpret_cast<uint8_t*>(tail.data());
+        int got = swr_convert(s.resampler, &target, 4096, nullptr, 0);
+        if (got > 0 && s.sound.size() + static_cast<size_t>(got) * 2 <= maxSound)
+          s.sound.insert(s.sound.end(), tail.begin(), tail.begin() + static_cast<ptrdiff_t>(got) * 2);
       }
       if (takePicture()) return true;
       if (!s.haveStart) error_ = "no picture could be decoded";

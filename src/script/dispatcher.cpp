@@ -139,6 +139,8 @@ TDispatcher Build() {
   d.MarkInstalled(TFamily::Actors);
   InstallMapCommands(d);
   d.MarkInstalled(TFamily::Map);
+  // Movies belong to the screen family, whose other commands come apart.
+  InstallMovieCommands(d);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

@@ -94,5 +94,6 @@ void InstallDataCommands(TDispatcher& dispatcher);
 void InstallMessageCommands(TDispatcher& dispatcher);
 void InstallActorCommands(TDispatcher& dispatcher);
 void InstallMapCommands(TDispatcher& dispatcher);
+void InstallMovieCommands(TDispatcher& dispatcher);
 
 }  // namespace script

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "audio/sound_stream.h"
@@ -18,6 +19,10 @@ namespace {
 
 /// The largest rectangle a script may ask for, on each side.
 constexpr int kMaxSide = 640;
+/// The sound is decoded this many seconds ahead of the picture...
+constexpr double kSoundLead = 0.25;
+/// ...as long as no more than this many pictures wait to be shown.
+constexpr size_t kMaxAhead = 32;
 
 std::function<void(const std::string&)>& WarningSink() {
   static std::function<void(const std::string&)> sink;
@@ -73,31 +78,50 @@ bool PlayMovieFile(const std::string& path, int x, int y, int width, int height)
   audio::TMovieSound sound;
   sound.Open(Shell().Platform != nullptr ? Shell().Platform->audio.get() : nullptr);
   platform::TMovieDecoder decoder;
-  platform::TMoviePicture current, next;
-  if (!decoder.Open(path, width, height, sound.SampleRate()) || !decoder.NextPicture(next)) {
+  // Pictures decoded ahead of the one shown, so that the sound (which comes
+  // between the pictures in the file) is on the device before it is due.
+  std::deque<platform::TMoviePicture> ahead;
+  std::vector<int16_t> samples;
+  uint64_t soundFrames = 0;  // pushed so far
+  bool ended = false;
+  auto decodeOne = [&] {
+    platform::TMoviePicture p;
+    if (decoder.NextPicture(p)) {
+      ahead.push_back(std::move(p));
+    } else {
+      ended = true;
+    }
+    samples.clear();
+    decoder.TakeSound(samples);
+    sound.Push(samples.data(), samples.size() / 2);
+    soundFrames += samples.size() / 2;
+  };
+  if (decoder.Open(path, width, height, sound.SampleRate())) decodeOne();
+  if (ahead.empty()) {
     WarnMovie(path, decoder.Error().empty() ? "no picture" : decoder.Error());
     return false;
   }
   const double rate = decoder.FrameRate() > 0 ? decoder.FrameRate() : 25.0;
   const double shown = 1.0 / std::clamp(rate, 1.0, 1000.0);  // how long the last picture stays
   const double frameRate = draw->FrameRate() > 0 ? draw->FrameRate() : 60;
-  bool haveNext = true;
-  std::vector<int16_t> samples;
   TMultiInput* input = Shell().MultiInput;
+  platform::TMoviePicture current;
 
   draw->ResetTiming();
   for (uint64_t frame = 0;; ++frame) {
     const double now = static_cast<double>(frame) / frameRate + 1e-9;
-    // The picture of this moment: the last one whose time has come.
-    while (haveNext && next.time <= now) {
-      std::swap(current, next);
-      haveNext = decoder.NextPicture(next);
-      if (!haveNext && !decoder.Error().empty()) WarnMovie(path, decoder.Error());
+    const double soundDue = (now + kSoundLead) * sound.SampleRate();
+    while (!ended && ahead.size() < kMaxAhead &&
+           (ahead.size() < 2 || (decoder.HasSound() && static_cast<double>(soundFrames) < soundDue))) {
+      decodeOne();
+      if (ended && !decoder.Error().empty()) WarnMovie(path, decoder.Error());
     }
-    if (!haveNext && now >= current.time + shown) break;
-    samples.clear();
-    decoder.TakeSound(samples);
-    sound.Push(samples.data(), samples.size() / 2);
+    // The picture of this moment: the last one whose time has come.
+    while (!ahead.empty() && ahead.front().time <= now) {
+      current = std::move(ahead.front());
+      ahead.pop_front();
+    }
+    if (ended && ahead.empty() && now >= current.time + shown) break;
 
     if (input != nullptr) {
       input->UpdateInput();
