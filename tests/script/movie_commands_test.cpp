@@ -20,8 +20,8 @@ class TMovieLinks : public TScriptLinksLog {
   void HandOverSoundDevice() override { log_.push_back("hand over"); }
   void TakeBackSoundDevice() override { log_.push_back("take back"); }
   void PlayMovie(const std::string& name, int x, int y, int w, int h) override {
-    log_.push_back("movie " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-                   " " + std::to_string(h));
+    log_.push_back("movie " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+                   std::to_string(h));
     if (fail) throw std::runtime_error("window closed");
   }
   void UpdateInput() override { log_.push_back("input"); }

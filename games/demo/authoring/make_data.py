@@ -249,6 +249,17 @@ def village():
     return m, events
 
 
+# ---------------------------------------------------------------- the movie
+
+def storyteller():
+    """The storyteller by the plaza shows the village's intro movie (Movie/Intro, made by movgen)
+    in the middle of the screen, then finishes her tale."""
+    script = (say("\\C[4]語り部\\C[0]：むかしむかし、", "この村に朝が来た日の話をしようかね。") +
+              [line(11560, 0, 80, 60, 160, 120, text="Intro")] +
+              say("\\C[4]語り部\\C[0]：……それが、", "つむぎの村のはじまりさ。"))
+    return villager(40, "語り部", 5, 20, 17, script)
+
+
 # ---------------------------------------------------------------- the field
 
 def blob(m, cx, cy, rx, ry, letter):
@@ -477,6 +488,7 @@ def main():
     write("database.json", database())
     write("maptree.json", maptree())
     v, ve = village()
+    ve.append(storyteller())
     f, fe = field()
     write("map0001.json", map_json(f, fe))
     write("map0002.json", map_json(v, ve))
