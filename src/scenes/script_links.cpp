@@ -10,7 +10,9 @@
 #include "scenes/save_scene.h"
 #include "scenes/scenes.h"
 #include "scenes/shop_scene.h"
+#include "shell/file_lookup.h"
 #include "shell/globals.h"
+#include "shell/movie_player.h"
 #include "shell/multi_input.h"
 #include "state/globals.h"
 #include "state/save_data.h"
@@ -101,6 +103,24 @@ int TGameScriptLinks::PollKey(bool directions, bool decision, bool cancel, bool 
 
 void TGameScriptLinks::ClearPressedKeys() {
   if (TMultiInput* input = shell::Shell().MultiInput) input->ClearInput();
+}
+
+void TGameScriptLinks::HandOverSoundDevice() { CadenzaTermWave(); }
+
+void TGameScriptLinks::TakeBackSoundDevice() { CadenzaInitWave(); }
+
+void TGameScriptLinks::PlayMovie(const std::string& name, int x, int y, int width, int height) {
+  std::string path = shell::FindMediaFile(name, "Movie", shell::MediaKind::Movie);
+  // The lookup answers a bare name when it found nothing.
+  if (path.find('/') == std::string::npos) {
+    shell::WarnMovie(name, "file not found");
+    return;
+  }
+  shell::PlayMovieFile(path, x, y, width, height);
+}
+
+void TGameScriptLinks::UpdateInput() {
+  if (TMultiInput* input = shell::Shell().MultiInput) input->UpdateInput();
 }
 
 void TGameScriptLinks::HideMessage() { window_.Hide(); }

@@ -52,6 +52,12 @@ class TGameScriptLinks : public TFieldTeleportLinks {
   int PollKey(bool directions, bool decision, bool cancel, bool wait) override;
   void ClearPressedKeys() override;
 
+  // Movies.
+  void HandOverSoundDevice() override;
+  void TakeBackSoundDevice() override;
+  void PlayMovie(const std::string& name, int x, int y, int width, int height) override;
+  void UpdateInput() override;
+
   // Scene calls.
   void HideMessage() override;
   void PrepareShop(int kind, int messageSet, const std::vector<int>& items,

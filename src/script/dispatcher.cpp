@@ -79,7 +79,7 @@ constexpr TCommandInfo kCommands[] = {
     {11530, Screen, kNone, "memorize music"},
     {11540, Screen, kNone, "play memorized music"},
     {11550, Screen, kNone, "play sound"},
-    {11560, Screen, kShut, "play movie"},
+    {11560, Movies, kShut, "play movie"},
     {11610, Messages, kNone, "key input"},
     {11710, Map, kNone, "change chipset"},
     {11720, Map, kNone, "change panorama"},
@@ -142,10 +142,11 @@ TDispatcher Build() {
   InstallBattleCommands(d);
   d.MarkInstalled(TFamily::Battle);
   // The screen family: timer, screen, pictures, waiting, music and sound.
-  // Playing movies comes with the movie player.
   InstallScreenCommands(d);
   InstallSoundCommands(d);
   d.MarkInstalled(TFamily::Screen);
+  InstallMovieCommands(d);
+  d.MarkInstalled(TFamily::Movies);
   // Continuation lines are consumed by the command before them; on their
   // own they do nothing, on purpose.
   d.MarkInstalled(TFamily::Continuation);

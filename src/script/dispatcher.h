@@ -33,11 +33,12 @@ enum class TFamily : uint8_t {
   Messages,      ///< messages, choices, inputs, scene calls
   Actors,        ///< party members and actors
   Map,           ///< map, movement, teleports, vehicles
-  Screen,        ///< timer, screen, pictures, sound, movies
+  Screen,        ///< timer, screen, pictures, sound
   Battle,        ///< battle commands and battle branches
   Continuation,  ///< lines consumed by the command before them; nothing on their own
+  Movies,        ///< the movie command
 };
-inline constexpr int kFamilyCount = 8;
+inline constexpr int kFamilyCount = 9;
 
 /// How a command waits for the message window before it runs.
 enum class TWindowWait : uint8_t {
@@ -97,5 +98,6 @@ void InstallMapCommands(TDispatcher& dispatcher);
 void InstallBattleCommands(TDispatcher& dispatcher);
 void InstallScreenCommands(TDispatcher& dispatcher);
 void InstallSoundCommands(TDispatcher& dispatcher);
+void InstallMovieCommands(TDispatcher& dispatcher);
 
 }  // namespace script

@@ -115,6 +115,17 @@ class TScriptLinks {
   /// The music has looped at least once.
   virtual bool MusicLooped() const { return false; }
   virtual int MusicTick() const { return 0; }
+
+  // Movies.
+  /// The sound module gives its sound device up for a movie, and takes it back.
+  virtual void HandOverSoundDevice() {}
+  virtual void TakeBackSoundDevice() {}
+  /// Plays the movie `name` (folder "Movie") at (x, y) of the screen in
+  /// width x height pixels; returns when it has ended or was skipped. One
+  /// that cannot be found, opened or decoded is skipped with a warning line.
+  virtual void PlayMovie(const std::string& /*name*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+  /// One input update, so that keys pressed meanwhile are dropped.
+  virtual void UpdateInput() {}
 };
 
 }  // namespace script

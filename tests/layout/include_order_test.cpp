@@ -110,6 +110,25 @@ TEST(IncludeOrder, NoFolderUnderSrcIncludesOneAboveOrBesideIt) {
   EXPECT_TRUE(report.faults.empty()) << faults;
 }
 
+TEST(IncludeOrder, OnlyThePlatformLayerSeesTheOutsideLibraries) {
+  // The media libraries (movies) belong to src/platform, SDL to src/platform/sdl.
+  const fs::path src = (testsupport::SourceDir() / "src").lexically_normal();
+  const std::regex media(R"(^\s*#\s*include\s*<(libav|libsw))");
+  const std::regex sdl(R"(^\s*#\s*include\s*[<"]SDL)");
+  std::string faults;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+    const std::string rel = entry.path().lexically_normal().lexically_relative(src).generic_string();
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (std::regex_search(line, media) && !rel.starts_with("platform/")) faults += rel + ": " + line + "\n";
+      if (std::regex_search(line, sdl) && !rel.starts_with("platform/sdl/")) faults += rel + ": " + line + "\n";
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << faults;
+}
+
 TEST(IncludeOrder, TheCheckFindsWhatPointsTheWrongWay) {
   struct Case {
     const char* file;

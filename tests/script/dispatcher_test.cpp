@@ -22,8 +22,6 @@ TEST(CommandTable, EveryCodeHasAHandlerExactlyWhenItsFamilyIsInstalled) {
     if (c.Family == script::TFamily::Continuation) {
       EXPECT_EQ(d.Handler(c.Code), nullptr) << c.Name << ": consumed by the line before it";
     } else if (d.Installed(c.Family)) {
-      // Playing movies registers with the movie player, which may not be part of this build.
-      if (c.Code == 11560 && !d.Handler(c.Code)) continue;
       EXPECT_NE(d.Handler(c.Code), nullptr) << c.Name << " (" << c.Code << ") has no handler";
     } else {
       EXPECT_EQ(d.Handler(c.Code), nullptr) << c.Name << ": its family is not installed";

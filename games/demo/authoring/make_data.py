@@ -317,6 +317,17 @@ def dark_forest():
     return [edge(21, 12), edge(22, 13)]
 
 
+# ---------------------------------------------------------------- the movie
+
+def storyteller():
+    """The storyteller by the plaza shows the village's intro movie (Movie/Intro, made by movgen)
+    in the middle of the screen, then finishes her tale."""
+    script = (say("\\C[4]語り部\\C[0]：むかしむかし、", "この村に朝が来た日の話をしようかね。") +
+              [line(11560, 0, 80, 60, 160, 120, text="Intro")] +
+              say("\\C[4]語り部\\C[0]：……それが、", "つむぎの村のはじまりさ。"))
+    return villager(40, "語り部", 5, 20, 17, script)
+
+
 # ---------------------------------------------------------------- the field
 
 def blob(m, cx, cy, rx, ry, letter):
@@ -848,6 +859,7 @@ def main():
     db = database()
     battle_database(db)
     v, ve = village()
+    ve.append(storyteller())
     f, fe = field()
     screen_effects(db, ve, fe)
     write("database.json", db)
