@@ -318,9 +318,10 @@ std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed
     ui.Error(texts::kCannotSet);
     return std::nullopt;
   }
-  const std::string path = platform::WithTrailingSlash(fs::path(typed).lexically_normal().string());
+  const std::string normal = fs::path(typed).lexically_normal().string();
+  const std::string path = platform::WithTrailingSlash(normal);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::stat(normal.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode) || !platform::IsFolderWritable(path)) {
       ui.Error(texts::kCannotSet);
       return std::nullopt;

@@ -24,6 +24,7 @@ namespace {
 struct TSource {
   const LhaReadFn* read = nullptr;
   std::string headerBytes;
+  bool cutShort = false;  ///< a skip ran into the end of the input
 };
 
 int ReadThunk(void* handle, void* buf, size_t size) {
@@ -41,7 +42,10 @@ int SkipThunk(void* handle, size_t bytes) {
   char buf[4096];
   while (bytes > 0) {
     int n = (*source->read)(buf, std::min(bytes, sizeof buf));
-    if (n <= 0) return 0;
+    if (n <= 0) {
+      source->cutShort = true;
+      return 0;
+    }
     bytes -= static_cast<size_t>(n);
   }
   return 1;
@@ -143,7 +147,7 @@ std::string ReadLhaArchive(const LhaReadFn& read, ILhaSink& sink) {
   if (entries == 0) return "no entries: the archive is damaged or empty";
   // Where the entries end, the reader has read the end mark (a zero byte)
   // or nothing; anything else is a header it could not read.
-  if (source.headerBytes.find_first_not_of('\0') != std::string::npos)
+  if (source.cutShort || source.headerBytes.find_first_not_of('\0') != std::string::npos)
     return "damaged header after " + std::to_string(entries) + " entries";
   // The reader stops at the end marker or at a header it cannot read; only
   // zero bytes may follow a proper end.

@@ -96,7 +96,7 @@ struct TSetupWorld {
     }
     size_t step = (archive.size() + disks - 1) / disks;
     for (int k = 1; k <= disks; ++k) {
-      char suffix[8];
+      char suffix[16];
       std::snprintf(suffix, sizeof suffix, ".%.3d", k);
       size_t from = std::min(archive.size(), step * (k - 1));
       testsupport::WriteFile(medium + project + suffix, archive.substr(from, step));
