@@ -15,23 +15,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// `relative` split into plain components; empty when it is absolute or
-/// holds an empty, "." or ".." component.
-std::vector<std::string> PlainParts(const std::string& relative) {
-  std::vector<std::string> parts;
+/// `relative` split into plain components ("a/b/" gives a, b); empty when
+/// it is absolute or holds an empty, "." or ".." component.
+std::vector<std::string> PlainParts(std::string relative) {
+  if (!relative.empty() && relative.back() == '/') relative.pop_back();
   if (relative.empty() || relative[0] == '/') return {};
-  for (const auto& part : fs::path(relative)) {
-    std::string s = part.string();
-    if (s.empty() || s == "." || s == "..") return {};
-    parts.push_back(s);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = relative.find('/', start);
+    std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return {};
+    parts.push_back(part);
+    if (slash == std::string::npos) return parts;
+    start = slash + 1;
   }
-  return parts;
 }
 
 /// True when `parts` begins with the components of `prefix` ("a/b/").
 bool StartsWith(const std::vector<std::string>& parts, const std::string& prefix) {
   std::vector<std::string> want = PlainParts(prefix);
-  if (parts.size() <= want.size()) return false;
+  if (want.empty() || parts.size() <= want.size()) return false;
   for (size_t i = 0; i < want.size(); ++i)
     if (parts[i] != want[i]) return false;
   return true;
