@@ -187,3 +187,23 @@ TEST(LhaArchive, SafePathRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz seeds (written by fuzz/setup_seeds.py) are sound archives.
+TEST(LhaArchive, FuzzSeedsReadWhole) {
+  const fs::path dir = testsupport::SourceDir() / "fuzz/corpus/setup_archive";
+  for (const auto& [name, count] : std::vector<std::pair<std::string, size_t>>{
+           {"stored.lzh", 1}, {"lh5.lzh", 1}, {"game.lzh", 3}, {"empty_file.lzh", 1}}) {
+    SCOPED_TRACE(name);
+    TCollect got;
+    EXPECT_EQ(Read(testsupport::ReadFile(dir / name), got), "");
+    EXPECT_EQ(got.entries.size(), count);
+  }
+  TCollect link;
+  Read(testsupport::ReadFile(dir / "link.lzh"), link);
+  ASSERT_EQ(link.entries.size(), 2u);
+  EXPECT_TRUE(link.entries[1].isLink);
+}
+
+}  // namespace
