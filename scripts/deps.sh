@@ -6,7 +6,7 @@ STORYLOOM_PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   liblhasa-dev libgtk-3-dev xfonts-shinonome
 )
-STORYLOOM_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+STORYLOOM_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev xvfb)
 
 storyloom_install() {
   local missing=()

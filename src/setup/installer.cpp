@@ -225,8 +225,11 @@ class TInstallation {
       if (!CopyWithProgress(ui_, whole, archive)) throw TAbort{};
     }
 
+    // Looked at without the final "/", so that a link in its place is seen
+    // as a link and not as the folder it points to.
     struct stat st {};
-    if (::lstat(installFolder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    const std::string plain = installFolder.substr(0, installFolder.size() - 1);
+    if (::lstat(plain.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
       ui_.Note("the install folder is not a plain folder: " + installFolder);
       throw TAbort{};
     }

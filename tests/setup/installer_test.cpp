@@ -140,6 +140,16 @@ TEST(Installer, DamagedOrEscapingArchivesAbort) {
   EXPECT_FALSE(fs::exists("/tmp/escaped-by-setup-test"));
 }
 
+TEST(Installer, InstallFolderThatIsALinkIsNotWrittenThrough) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", kSjisTitle, testsupport::MakeLhaArchive(GameItems()));
+  fs::create_directories(w.root.path() / "elsewhere");
+  fs::create_directory_symlink(w.root.path() / "elsewhere", w.base + "Quest");
+  TScriptedUi ui;
+  EXPECT_EQ(w.Install(ui, false, false), SetupOutcome::Aborted);
+  EXPECT_TRUE(fs::is_empty(w.root.path() / "elsewhere"));
+}
+
 TEST(Installer, OptionsDecideWhatIsWrittenAndAreSavedEitherWay) {
   for (bool shortcut : {false, true}) {
     for (bool entry : {false, true}) {

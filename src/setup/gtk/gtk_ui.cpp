@@ -7,6 +7,7 @@
 #include <string>
 
 #include "setup/backdrop.h"
+#include "setup/gtk/backdrop_paint.h"
 #include "setup/installer.h"
 #include "setup/setup_texts.h"
 
@@ -28,20 +29,7 @@ void Pump() {
 }
 
 gboolean DrawBackdrop(GtkWidget* widget, cairo_t* cr, gpointer) {
-  const int width = gtk_widget_get_allocated_width(widget);
-  const int height = gtk_widget_get_allocated_height(widget);
-  const int pen = BackdropPenWidth(height);
-  cairo_set_line_width(cr, pen);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  for (const TBackdropLine& line : BackdropLines(height)) {
-    // Inside its frame: a pen wider than one pixel stays within the window.
-    double y = line.y + pen / 2.0;
-    if (y > height - pen / 2.0) y = height - pen / 2.0;
-    cairo_set_source_rgb(cr, line.r / 255.0, line.g / 255.0, line.b / 255.0);
-    cairo_move_to(cr, 0, y);
-    cairo_line_to(cr, width, y);
-    cairo_stroke(cr);
-  }
+  PaintBackdrop(cr, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
   return TRUE;
 }
 
@@ -272,6 +260,20 @@ GuiFactory Factory(bool backdrop) {
 }
 
 }  // namespace
+
+void PaintBackdrop(cairo_t* cr, int width, int height) {
+  const int pen = BackdropPenWidth(height);
+  cairo_set_line_width(cr, pen);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (const TBackdropLine& line : BackdropLines(height)) {
+    // The pen is centred on the line: the first and the last line show
+    // half their width at the edges, every line a band of its own.
+    cairo_set_source_rgb(cr, line.r / 255.0, line.g / 255.0, line.b / 255.0);
+    cairo_move_to(cr, 0, line.y + 0.5);
+    cairo_line_to(cr, width, line.y + 0.5);
+    cairo_stroke(cr);
+  }
+}
 
 GuiFactory GtkUiFactory() { return Factory(true); }
 GuiFactory GtkScrubberUiFactory() { return Factory(false); }
