@@ -12,6 +12,7 @@ namespace setup {
 class THeadlessUi final : public ISetupUi {
  public:
   THeadlessUi(bool yes, std::FILE* in, std::FILE* err) : yes_(yes), in_(in), err_(err) {}
+  void Show() override {}
   bool FirstDialog(TFirstDialog& dialog) override;
   Answer AskOkCancel(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;

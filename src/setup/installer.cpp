@@ -357,6 +357,7 @@ SetupOutcome RunSetup(ISetupUi& ui, const TSetupPlaces& places, const std::strin
     return SetupOutcome::Refused;
   }
 
+  ui.Show();
   platform::TIniSettings settings(places.settingsPath);
   TFirstDialog dialog;
   dialog.label1 = FormatText(texts::kInstallLabel, ini.gameTitle);

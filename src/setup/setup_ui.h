@@ -22,6 +22,9 @@ enum class Answer { Ok, Cancel };
 class ISetupUi {
  public:
   virtual ~ISetupUi() = default;
+  /// The installer's windows appear (the backdrop). Nothing is shown
+  /// before: a medium without a usable project ends with no window at all.
+  virtual void Show() = 0;
   /// Shows the first dialog; false when the user cancelled it.
   virtual bool FirstDialog(TFirstDialog& dialog) = 0;
   /// OK/Cancel question (disk prompts).

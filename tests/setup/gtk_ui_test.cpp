@@ -2,9 +2,11 @@
 // dialogs once under a virtual X server (skipped where none can be started).
 #include "setup/gtk/gtk_ui.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +76,11 @@ class TVirtualDisplay {
     const std::string display = ":" + std::to_string(number_);
     pid_ = ::fork();
     if (pid_ == 0) {
+      // The server ends with the test, and keeps none of its output channels.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
       ::execl(server.c_str(), "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
               static_cast<char*>(nullptr));
       ::_exit(127);

@@ -209,7 +209,7 @@ TEST(Installer, StoredOptionsAndPathFillTheFirstDialog) {
   TScriptedUi cancelling;
   cancelling.firstDialogOk = false;
   EXPECT_EQ(setup::RunSetup(cancelling, w.places, w.medium, {}), SetupOutcome::Cancelled);
-  EXPECT_EQ(cancelling.log, std::vector<std::string>{"dialog"});
+  EXPECT_EQ(cancelling.log, (std::vector<std::string>{"show", "dialog"}));
 }
 
 TEST(Installer, InstallingTwiceReplacesTheFiles) {

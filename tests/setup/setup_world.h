@@ -33,6 +33,7 @@ class TScriptedUi final : public setup::ISetupUi {
   bool firstDialogOk = true;
   setup::TFirstDialog seen;  ///< the first dialog as it was shown
 
+  void Show() override { log.push_back("show"); }
   bool FirstDialog(setup::TFirstDialog& d) override {
     seen = d;
     log.push_back("dialog");

@@ -35,13 +35,15 @@ gboolean DrawBackdrop(GtkWidget* widget, cairo_t* cr, gpointer) {
 
 class TGtkUi final : public ISetupUi {
  public:
-  explicit TGtkUi(bool backdrop) {
-    if (backdrop) MakeBackdrop();
-  }
+  explicit TGtkUi(bool backdrop) : wantBackdrop_(backdrop) {}
   ~TGtkUi() override {
     if (progress_) gtk_widget_destroy(progress_);
     if (backdrop_) gtk_widget_destroy(backdrop_);
     Pump();
+  }
+
+  void Show() override {
+    if (wantBackdrop_ && !backdrop_) MakeBackdrop();
   }
 
   bool FirstDialog(TFirstDialog& d) override {
@@ -250,6 +252,7 @@ class TGtkUi final : public ISetupUi {
   GtkWidget* bar_ = nullptr;
   GtkWindow* current_ = nullptr;  ///< the window boxes belong to while one is open
   bool cancelled_ = false;
+  bool wantBackdrop_ = false;
 };
 
 GuiFactory Factory(bool backdrop) {
