@@ -4,9 +4,9 @@ STORYLOOM_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libsdl2-dev zlib1g-dev libfluidsynth-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  liblhasa-dev xfonts-shinonome
+  liblhasa-dev libgtk-3-dev xfonts-shinonome
 )
-STORYLOOM_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+STORYLOOM_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev xvfb)
 
 storyloom_install() {
   local missing=()

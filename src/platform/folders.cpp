@@ -15,7 +15,7 @@ std::string EnvOrEmpty(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-std::string HomeFolder() {
+std::string HomePath() {
   std::string home = EnvOrEmpty("HOME");
   return home.empty() ? std::string("/") : home;
 }
@@ -25,7 +25,7 @@ std::string XdgDocuments() {
   std::string dir = EnvOrEmpty("XDG_DOCUMENTS_DIR");
   if (!dir.empty()) return dir;
   std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-  if (config.empty()) config = HomeFolder() + "/.config";
+  if (config.empty()) config = HomePath() + "/.config";
   std::ifstream in(config + "/user-dirs.dirs");
   std::string line;
   while (std::getline(in, line)) {
@@ -33,7 +33,7 @@ std::string XdgDocuments() {
     if (line.rfind(key, 0) != 0) continue;
     std::string value = line.substr(key.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) value = HomeFolder() + value.substr(5);
+    if (value.rfind("$HOME", 0) == 0) value = HomePath() + value.substr(5);
     return value;
   }
   return {};
@@ -50,7 +50,7 @@ std::string DocumentsFolder() {
   std::string docs = XdgDocuments();
   std::error_code ec;
   if (!docs.empty() && std::filesystem::is_directory(docs, ec)) return WithTrailingSlash(docs);
-  return WithTrailingSlash(HomeFolder());
+  return WithTrailingSlash(HomePath());
 }
 
 std::string TempFolder() {
@@ -60,9 +60,17 @@ std::string TempFolder() {
 
 std::string ConfigFolder() {
   std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
-  if (config.empty()) config = HomeFolder() + "/.config";
+  if (config.empty()) config = HomePath() + "/.config";
   return WithTrailingSlash(config) + "storyloom/";
 }
+
+std::string DataHomeFolder() {
+  std::string data = EnvOrEmpty("XDG_DATA_HOME");
+  if (data.empty()) data = HomePath() + "/.local/share";
+  return WithTrailingSlash(data);
+}
+
+std::string HomeFolder() { return WithTrailingSlash(HomePath()); }
 
 std::string ProgramFolder() {
   std::error_code ec;

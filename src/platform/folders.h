@@ -11,6 +11,10 @@ std::string DocumentsFolder();
 std::string TempFolder();
 /// $XDG_CONFIG_HOME/storyloom/, else ~/.config/storyloom/ (not created here).
 std::string ConfigFolder();
+/// $XDG_DATA_HOME/, else ~/.local/share/ (not created here).
+std::string DataHomeFolder();
+/// $HOME/, else "/".
+std::string HomeFolder();
 /// The string unchanged if it ends in "/", else with "/" appended ("" gives "/").
 std::string WithTrailingSlash(const std::string& path);
 /// The folder of the running program, ending in "/".

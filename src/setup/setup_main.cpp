@@ -1,0 +1,88 @@
+#include "setup/setup_main.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/folders.h"
+#include "setup/headless_ui.h"
+#include "setup/installer.h"
+#include "setup/scrubber.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kSetupUsage[] =
+    "usage: storyloom-setup [MEDIUM] [--headless --target BASE [--shortcut|--no-shortcut]\n"
+    "                       [--uninstall-entry|--no-uninstall-entry] [--yes]]\n";
+constexpr char kScrubberUsage[] = "usage: storyloom-scrubber RECORD [--headless [--yes]]\n";
+
+int Usage(const char* text) {
+  std::fputs(text, stderr);
+  return 2;
+}
+
+std::unique_ptr<ISetupUi> MakeUi(bool headless, bool yes, const GuiFactory& gui) {
+  if (headless) return std::make_unique<THeadlessUi>(yes, stdin, stderr);
+  auto ui = gui ? gui() : nullptr;
+  if (!ui) std::fputs("cannot open a window; use --headless\n", stderr);
+  return ui;
+}
+
+}  // namespace
+
+int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
+  std::string medium;
+  bool headless = false, yes = false;
+  TInstallChoices choices;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--yes")
+      yes = true;
+    else if (a == "--shortcut")
+      choices.shortcut = true;
+    else if (a == "--no-shortcut")
+      choices.shortcut = false;
+    else if (a == "--uninstall-entry")
+      choices.uninstallEntry = true;
+    else if (a == "--no-uninstall-entry")
+      choices.uninstallEntry = false;
+    else if (a == "--target" && i + 1 < args.size())
+      choices.target = args[++i];
+    else if (!a.empty() && a[0] != '-' && medium.empty())
+      medium = a;
+    else
+      return Usage(kSetupUsage);
+  }
+  if (headless && !choices.target) return Usage(kSetupUsage);
+  if (!headless && yes) return Usage(kSetupUsage);
+  std::error_code ec;
+  medium = platform::WithTrailingSlash(
+      std::filesystem::absolute(medium.empty() ? "." : medium, ec).lexically_normal().string());
+  auto ui = MakeUi(headless, yes, gui);
+  if (!ui) return 1;
+  return RunSetup(*ui, TSetupPlaces::FromEnvironment(), medium, choices) == SetupOutcome::Installed ? 0 : 1;
+}
+
+int ScrubberMain(const std::vector<std::string>& args, const GuiFactory& gui) {
+  std::string record;
+  bool headless = false, yes = false;
+  for (const std::string& a : args) {
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--yes")
+      yes = true;
+    else if (!a.empty() && a[0] != '-' && record.empty())
+      record = a;
+    else
+      return Usage(kScrubberUsage);
+  }
+  if (record.empty() || (yes && !headless)) return Usage(kScrubberUsage);
+  auto ui = MakeUi(headless, yes, gui);
+  if (!ui) return 1;
+  return RunScrubber(*ui, TSetupPlaces::FromEnvironment(), record) == ScrubOutcome::Removed ? 0 : 1;
+}
+
+}  // namespace setup

@@ -1,0 +1,23 @@
+// The two programs' command lines:
+//   storyloom-setup [MEDIUM] [--headless --target BASE [--shortcut|--no-shortcut]
+//                   [--uninstall-entry|--no-uninstall-entry] [--yes]]
+//   storyloom-scrubber RECORD [--headless [--yes]]
+// Exit 0 when installed (removed), 1 when not, 2 for bad usage.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setup/setup_ui.h"
+
+namespace setup {
+
+/// Makes the windowed interface; nullptr when no display can be opened.
+using GuiFactory = std::function<std::unique_ptr<ISetupUi>()>;
+
+int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui);
+int ScrubberMain(const std::vector<std::string>& args, const GuiFactory& gui);
+
+}  // namespace setup

@@ -1,0 +1,108 @@
+// storyloom-setup and storyloom-scrubber run headless end to end, each run
+// with its own data, config, temporary and home folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/ini_file.h"
+#include "setup_world.h"
+
+namespace {
+
+using namespace setuptest;
+
+struct TRun {
+  int code = -1;
+  std::string errors;  ///< standard error
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+/// Runs `program` with `args` (already quoted) from the medium folder, with
+/// `input` as standard input.
+TRun RunProgram(const TSetupWorld& w, const std::string& program, const std::string& args,
+                const std::string& input = "") {
+  const std::string in = w.root.str() + "input.txt", err = w.root.str() + "errors.txt";
+  testsupport::WriteFile(in, input);
+  std::string line =
+      "cd " + Quote(w.medium) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + Quote(w.places.dataHome) +
+      " XDG_CONFIG_HOME=" + Quote(w.root.str() + "config") + " TMPDIR=" + Quote(w.places.tempFolder) +
+      " HOME=" + Quote(w.places.homeFolder) + " " + Quote((testsupport::BinaryDir() / program).string()) + " " + args +
+      " <" + Quote(in) + " >/dev/null 2>" + Quote(err);
+  int status = std::system(line.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(err)};
+}
+
+TEST(SetupPrograms, InstallFromThreeDisksThenUninstall) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", kSjisTitle, testsupport::MakeLhaArchive(GameItems("-lh5-")), 3);
+  TRun setup =
+      RunProgram(w, "storyloom-setup", "--headless --target " + Quote(w.base) + " --shortcut --uninstall-entry --yes");
+  ASSERT_EQ(setup.code, 0) << setup.errors;
+  EXPECT_EQ(setup.errors,
+            "2 枚目のゲームディスクを入れてください。\n3 "
+            "枚目のゲームディスクを入れてください。\nインストールが完了しました。\n");
+  EXPECT_TRUE(fs::exists(w.base + "Quest/Map/Map0001.lmu"));
+  EXPECT_TRUE(w.TempIsEmpty());
+  const std::string desktop = w.places.dataHome + "applications/storyloom/ゲーム/" + kUtf8Title + ".desktop";
+  const std::string storyrun = (testsupport::BinaryDir() / "storyrun").lexically_normal().string();
+  EXPECT_NE(testsupport::ReadFile(desktop).find("Exec=\"" + storyrun + "\" --game \"" + w.base + "Quest/\""),
+            std::string::npos);
+
+  // The uninstall entry's command, as a package manager would run it.
+  auto entry = platform::TIniFile::Load(w.places.dataHome + "storyloom/uninstall/Storyloom Quest.ini");
+  const std::string command = entry.ReadString("Storyloom Quest", "UninstallString", "");
+  const std::string scrubber = (testsupport::BinaryDir() / "storyloom-scrubber").lexically_normal().string();
+  ASSERT_EQ(command, scrubber + " \"" + w.base + "Quest/StoryRun.ind\"");
+  const std::string record = w.base + "Quest/StoryRun.ind";
+
+  TRun no = RunProgram(w, "storyloom-scrubber", Quote(record) + " --headless", "n\n");
+  EXPECT_EQ(no.code, 1);
+  EXPECT_EQ(no.errors, "アンインストールの確認: " + kUtf8Title + " をアンインストールしますか？\n");
+  EXPECT_TRUE(fs::exists(record));
+
+  TRun yes = RunProgram(w, "storyloom-scrubber", Quote(record) + " --headless --yes");
+  EXPECT_EQ(yes.code, 0) << yes.errors;
+  EXPECT_FALSE(fs::exists(w.base + "Quest"));
+  EXPECT_FALSE(fs::exists(desktop));
+  EXPECT_FALSE(fs::exists(w.places.dataHome + "applications/storyloom"));
+  EXPECT_FALSE(fs::exists(w.places.dataHome + "storyloom/uninstall/Storyloom Quest.ini"));
+}
+
+TEST(SetupPrograms, CancelAtADiskPromptEndsWithTheAbortMessage) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", "Quest", testsupport::MakeLhaArchive(GameItems()), 2);
+  TRun run = RunProgram(w, "storyloom-setup", ". --headless --target " + Quote(w.base), "");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.errors, "2 枚目のゲームディスクを入れてください。\nインストールを中断しました。\n");
+  EXPECT_FALSE(fs::exists(w.base + "Quest"));
+  EXPECT_TRUE(w.TempIsEmpty());
+  // The options were saved all the same (off: no flags and nothing stored).
+  auto settings = platform::TIniFile::Load(w.root.str() + "config/storyloom/settings.ini");
+  EXPECT_EQ(settings.Read("Software\\Orvane\\Storyloom", "RegisterProgramOption"), "0");
+}
+
+TEST(SetupPrograms, UnusableNamesGiveOneLineAndUsageGivesTwo) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", "Quest", testsupport::MakeLhaArchive(GameItems()));
+  w.WriteIni("../Quest", "Quest", 0);
+  TRun refused = RunProgram(w, "storyloom-setup", "--headless --target " + Quote(w.base) + " --yes");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1) << refused.errors;
+
+  for (const char* args : {"--headless", "--headless --target", "--bogus", "a b", "--yes --target /x"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunProgram(w, "storyloom-setup", args).code, 2);
+  }
+  for (const char* args : {"", "--headless", "a.ind --yes", "a.ind b.ind --headless"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(RunProgram(w, "storyloom-scrubber", args).code, 2);
+  }
+}
+
+}  // namespace
