@@ -18,11 +18,12 @@ void TLcfAnimationGraphic::SetAnimation(const data::TLcfAnimationItem* animation
     imageLoaded_ = false;
     imageName_.clear();
     sheet_.FreePixels();
-    const std::string path = animation->PictureName.empty()
-                                 ? std::string()
-                                 : shell::FindMediaFile(animation->PictureName, "Battle", shell::MediaKind::Image);
-    sheet_.LoadFromFile(path, gfx::TRaise::Yes);
-    sheet_.SetTransparent(true);
+    // An animation without a picture is sounds and flashes only: nothing to load, nothing to draw.
+    if (!animation->PictureName.empty()) {
+      sheet_.LoadFromFile(shell::FindMediaFile(animation->PictureName, "Battle", shell::MediaKind::Image),
+                          gfx::TRaise::Yes);
+      sheet_.SetTransparent(true);
+    }
     imageName_ = animation->PictureName;
     imageLoaded_ = true;
   }

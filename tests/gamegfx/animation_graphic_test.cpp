@@ -170,7 +170,7 @@ TEST(AnimationGraphic, UnscaledCellLandsAtItsOffsetAndFullTransparencyDrawsNothi
     for (int x = 0; x < 200; ++x) ASSERT_EQ(other.Row(y)[x], 0) << x << "," << y;
 }
 
-TEST(AnimationGraphic, MissingPictureRaisesAndLeavesNothingToDraw) {
+TEST(AnimationGraphic, MissingPictureRaisesAndNoPictureIsSoundsAndFlashesOnly) {
   gfxtest::TGameFolder folder;
   data::TLcfAnimationItem anim(1);
   anim.PictureName = "Nowhere";
@@ -179,6 +179,13 @@ TEST(AnimationGraphic, MissingPictureRaisesAndLeavesNothingToDraw) {
   TLcfAnimationGraphic g;
   EXPECT_ANY_THROW(g.SetAnimation(&anim));
   EXPECT_EQ(g.Sheet().Width(), 0);
+
+  // Without a picture name the animation is sounds and flashes only.
+  anim.PictureName.clear();
+  AddTiming(anim, 1, 1, 20);
+  EXPECT_NO_THROW(g.SetAnimation(&anim));
+  EXPECT_EQ(g.Sheet().Width(), 0);
+  EXPECT_EQ(g.FrameCount(), 1);
 }
 
 struct FakeTarget : gamegfx::TAnimationTarget {

@@ -4,7 +4,7 @@ five 96x96 cells) and the village's title card that slides in at the opening."""
 import math
 
 from pixart import Canvas, CLEAR, mix
-from palette import INK, WATER, FLOWER_Y, WOOD, PLASTER
+from palette import INK, WATER, FLOWER_Y, WOOD, PLASTER, FIRE, STONE
 from screens import big_text
 
 CELL = 96
@@ -51,6 +51,51 @@ def sparkle():
     return c
 
 
+def flame():
+    """Cells 0-4: a fireball that swells on the target and bursts into tongues of flame."""
+    c = Canvas(5 * CELL, CELL)
+    for cell in range(5):
+        x0 = cell * CELL
+        r = 8 + 7 * min(cell, 3)
+        for ring, col in ((r, FIRE[1]), (r * 0.75, FIRE[2]), (r * 0.5, FIRE[3]), (r * 0.25, FIRE[4])):
+            if cell < 4:
+                c.ellipse(x0 + 48, 52, ring, ring * 0.9, col)
+        # Tongues of flame lick upwards, more of them as the fire grows, scattered at the end.
+        for k in range(3 + 2 * cell):
+            angle = k * 2.399 + cell
+            dist = r * (0.6 if cell < 4 else 1.2)
+            x = x0 + 48 + int(round(math.cos(angle) * dist))
+            y = 52 - int(round(abs(math.sin(angle)) * dist)) - 4
+            h = 6 + (k * 5 + cell) % 9
+            for j in range(h):
+                w = max(1, (h - j) // 3)
+                col = FIRE[2] if j < h // 2 else FIRE[1]
+                c.rect(x - w // 2, y - j, w, 1, col)
+            c.set(x, y - h, FIRE[0])
+    return c
+
+
+def slash():
+    """Cells 0-4: a blade's arc sweeping down across the target, then its glint fading."""
+    c = Canvas(5 * CELL, CELL)
+    white = (255, 255, 255)
+    for cell in range(5):
+        x0 = cell * CELL
+        reach = min(cell + 1, 3)
+        for step in range(reach * 12):
+            t = step / 36.0
+            x = x0 + 20 + int(round(56 * t))
+            y = 16 + int(round(60 * t + 10 * math.sin(t * math.pi)))
+            width = 3 if cell < 3 else 1
+            col = white if cell < 3 else STONE[4]
+            c.rect(x - width // 2, y - width // 2, width, width, col)
+            if cell < 3:
+                c.set(x + 2, y - 1, STONE[5])
+        if cell >= 2:
+            star(c, x0 + 48, 46, 10 - 2 * (cell - 2), white, STONE[4])
+    return c
+
+
 def title_card():
     """A banner on a wooden board: the village's name in big letters."""
     c = Canvas(224, 56)
@@ -77,5 +122,7 @@ def title_card():
 
 PICTURES = {
     "Battle/Sparkle": sparkle,
+    "Battle/Flame": flame,
+    "Battle/Slash": slash,
     "Picture/TitleCard": title_card,
 }

@@ -542,9 +542,9 @@ def menu_items():
         {"id": RETURN_WING, "name": "帰りの翼", "description": "村の入口へ戻る", "kind": 9, "price": 20,
          "skill_id": RETURN},
         {"id": BRONZE_SWORD, "name": "銅の剣", "description": "攻撃力＋８", "kind": 1, "price": 60,
-         "attack_bonus": 8},
+         "attack_bonus": 8, "animation_id": SLASH},
         {"id": IRON_SWORD, "name": "鉄の大剣", "description": "攻撃力＋２０　すばやさ−３　両手持ち", "kind": 1,
-         "price": 200, "attack_bonus": 20, "agility_bonus": -3, "two_handed": 1},
+         "price": 200, "attack_bonus": 20, "agility_bonus": -3, "two_handed": 1, "animation_id": SLASH},
         {"id": OAK_SHIELD, "name": "樫の盾", "description": "防御力＋５", "kind": 2, "price": 40, "defence_bonus": 5},
         {"id": LEATHER_CAP, "name": "革の帽子", "description": "防御力＋２　精神力＋２", "kind": 4, "price": 30,
          "defence_bonus": 2, "spirit_bonus": 2},
@@ -564,8 +564,21 @@ def menu_skills():
     ]
 
 
+FLAME, SLASH = 3, 4   # battle animations (1 healing, 2 the fountain's sparkles)
+
+
+def cells_animation(aid, name, picture, count, sound, zoom=100):
+    """An animation that shows the sheet's five cells in turn, `count` frames in all, with a
+    sound on its first frame."""
+    frames = [{"id": f + 1, "cells": [{"id": 1, "cell": f % 5, "zoom": zoom}]} for f in range(count)]
+    return {"id": aid, "name": name, "picture_name": picture, "frames": frames,
+            "timings": [{"id": 1, "frame": 1, "sound": {"name": sound, "volume": 80}}]}
+
+
 def menu_animations():
-    return [{"id": 1, "name": "回復", "timings": [{"id": 1, "frame": 1, "sound": {"name": "Decision", "volume": 80}}]}]
+    return [cells_animation(1, "回復", "Sparkle", 8, "Decision"),
+            cells_animation(FLAME, "炎", "Flame", 10, "Buzzer", 120),
+            cells_animation(SLASH, "斬撃", "Slash", 5, "Step")]
 
 
 def menu_supplies():
@@ -615,13 +628,13 @@ def database():
         "format": "LcfDataBase",
         "player": [
             {"id": SORA, "name": "ソラ", "title": "見習い剣士", "sprite_name": "Hero", "sprite_index": 0,
-             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 0,
+             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 0, "unarmed_animation": SLASH,
              "curves": curves((48, 14), (8, 3), (14, 3), (12, 2), (8, 2), (10, 2))},
             {"id": RIKO, "name": "リコ", "title": "弓使い", "sprite_name": "Hero", "sprite_index": 1,
-             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 1,
+             "initial_level": 1, "max_level": 50, "face_name": "Heroes", "face_index": 1, "unarmed_animation": SLASH,
              "curves": curves((40, 11), (12, 3), (11, 3), (9, 2), (9, 2), (14, 3))},
             {"id": MINA, "name": "ミナ", "title": "癒し手", "sprite_name": "Hero", "sprite_index": 5,
-             "initial_level": 2, "max_level": 50, "face_name": "Heroes", "face_index": 5,
+             "initial_level": 2, "max_level": 50, "face_name": "Heroes", "face_index": 5, "unarmed_animation": SLASH,
              "curves": curves((34, 9), (24, 5), (8, 2), (8, 2), (15, 4), (11, 2))},
         ],
         "status": [
@@ -800,7 +813,7 @@ def battle_database(db):
     ]
     db["skill"] += [
         {"id": FIRE, "name": "ファイア", "message_1": "はファイアを唱えた！", "sp_cost": 4, "scope": 0,
-         "animation_id": 0, "spirit_influence": 4, "base_effect": 18, "variance": 2, "affect_hp": 1,
+         "animation_id": FLAME, "spirit_influence": 4, "base_effect": 18, "variance": 2, "affect_hp": 1,
          "usable_in_battle": 1},
         {"id": STAMP, "name": "地ならし", "message_1": "は大地を踏みならした！", "sp_cost": 5, "scope": 1,
          "animation_id": 0, "attack_influence": 12, "spirit_influence": 0, "base_effect": 10, "affect_hp": 1,
