@@ -266,7 +266,7 @@ class TInstallation {
 
  private:
   static std::string FormatPiece(long long k) {
-    char buf[16];
+    char buf[32];  // room for any 64-bit number; disk numbers stop at 999
     std::snprintf(buf, sizeof buf, ".%.3lld", k);
     return buf;
   }
