@@ -28,9 +28,7 @@ using testsupport::WriteFile;
 void BuildBattleTestDatabase(data::TLcfDataBase& db) {
   testsupport::BuildActorDatabase(db);
   testsupport::BuildBattleDatabase(db);
-  auto& chips = db.ChipSet.Obtain(1);
-  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
-  chips.Upper[0] = 0x1F;
+  testsupport::OpenGroundChips(db);
   // This game folder has no face or sprite pictures.
   for (int id : {testsupport::db::kAlex, testsupport::db::kBea, testsupport::db::kCid}) {
     db.Player.Lookup(id).FaceName.clear();
@@ -48,13 +46,7 @@ void BuildBattleTestDatabase(data::TLcfDataBase& db) {
 void WriteBattleGame(const fs::path& folder, data::TLcfDataBase& db) {
   WriteFile(folder / "StoryRun.ini", "[StoryRun]\nGameTitle=Battles\nFullPackageFlag=1\n");
   Write(folder / "StoryRun.ldb", db);
-  data::TLcfMapTree tree;
-  tree.Obtain(0);
-  auto& item = tree.Obtain(1);
-  item.ParentID = 0;
-  item.EncounterSteps = 0;
-  tree.StartPosition().PartyStart = {1, 5, 5};
-  Write(folder / "StoryRun.lmt", tree);
+  testsupport::WriteOneMapTree(folder / "StoryRun.lmt");
 }
 
 /// Runs the program with the words and decision taps every `period` frames;
@@ -108,10 +100,7 @@ TEST(BattlePlay, AnUnknownTroopShowsTheLookupMessage) {
 void WriteFieldBattleGame(const fs::path& folder, data::TLcfDataBase& db) {
   WriteBattleGame(folder, db);
   data::TLcfMap map;
-  map.SetSize(20, 15);
-  map.Lower().Fill();
-  for (auto& c : map.Lower().Cells()) c = 5000;
-  for (auto& c : map.Upper().Cells()) c = 10000;
+  testsupport::OpenGroundMap(map);
   auto& guard = map.Events().Obtain(1);
   guard.X = 5;
   guard.Y = 6;

@@ -36,9 +36,7 @@ void WriteEventGame(const fs::path& folder) {
   WriteFile(folder / "StoryRun.ini", "[StoryRun]\nGameTitle=Events\nFullPackageFlag=1\n");
 
   data::TLcfDataBase db;
-  auto& chips = db.ChipSet.Obtain(1);
-  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
-  chips.Upper[0] = 0x1F;
+  testsupport::OpenGroundChips(db);
   auto& counter = db.CommonEvent.Obtain(1);
   counter.Trigger = 4;
   counter.SwitchFlag = 1;
@@ -46,19 +44,10 @@ void WriteEventGame(const fs::path& folder) {
   counter.Script() = Script({AddVariable(2, 1)});
   Write(folder / "StoryRun.ldb", db);
 
-  data::TLcfMapTree tree;
-  tree.Obtain(0);
-  auto& item = tree.Obtain(1);
-  item.ParentID = 0;
-  item.EncounterSteps = 0;
-  tree.StartPosition().PartyStart = {1, 5, 5};
-  Write(folder / "StoryRun.lmt", tree);
+  testsupport::WriteOneMapTree(folder / "StoryRun.lmt");
 
   data::TLcfMap map;
-  map.SetSize(20, 15);
-  map.Lower().Fill();
-  for (auto& c : map.Lower().Cells()) c = 5000;
-  for (auto& c : map.Upper().Cells()) c = 10000;
+  testsupport::OpenGroundMap(map);
   auto& opening = map.Events().Obtain(1);
   opening.X = 2;
   opening.Y = 2;

@@ -28,24 +28,13 @@ using testsupport::WriteFile;
 void WriteMessageGame(const fs::path& folder) {
   WriteFile(folder / "StoryRun.ini", "[StoryRun]\nGameTitle=Messages\nFullPackageFlag=1\n");
   data::TLcfDataBase db;
-  auto& chips = db.ChipSet.Obtain(1);
-  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
-  chips.Upper[0] = 0x1F;
+  testsupport::OpenGroundChips(db);
   Write(folder / "StoryRun.ldb", db);
 
-  data::TLcfMapTree tree;
-  tree.Obtain(0);
-  auto& item = tree.Obtain(1);
-  item.ParentID = 0;
-  item.EncounterSteps = 0;
-  tree.StartPosition().PartyStart = {1, 5, 5};
-  Write(folder / "StoryRun.lmt", tree);
+  testsupport::WriteOneMapTree(folder / "StoryRun.lmt");
 
   data::TLcfMap map;
-  map.SetSize(20, 15);
-  map.Lower().Fill();
-  for (auto& c : map.Lower().Cells()) c = 5000;
-  for (auto& c : map.Upper().Cells()) c = 10000;
+  testsupport::OpenGroundMap(map);
   auto& villager = map.Events().Obtain(1);
   villager.X = 5;
   villager.Y = 6;

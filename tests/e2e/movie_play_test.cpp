@@ -41,26 +41,16 @@ void WriteMovieGame(const fs::path& folder, const std::string& movieBytes) {
   WriteFile(folder / "StoryRun.ini", "[StoryRun]\nGameTitle=Movie\nFullPackageFlag=1\n");
   WriteFile(folder / "Movie" / "Intro.avi", movieBytes);
   data::TLcfDataBase db;
-  auto& chips = db.ChipSet.Obtain(1);
-  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
-  chips.Upper[0] = 0x1F;
+  testsupport::OpenGroundChips(db);
   auto& counter = db.CommonEvent.Obtain(1);
   counter.Trigger = 4;
   counter.Script() = Script({Line(10220, {0, 2, 0, 1, 0, 1})});
   Write(folder / "StoryRun.ldb", db);
 
-  data::TLcfMapTree tree;
-  tree.Obtain(0);
-  auto& item = tree.Obtain(1);
-  item.ParentID = 0;
-  item.EncounterSteps = 0;
-  tree.StartPosition().PartyStart = {1, 5, 5};
-  Write(folder / "StoryRun.lmt", tree);
+  testsupport::WriteOneMapTree(folder / "StoryRun.lmt");
 
   data::TLcfMap map;
-  map.SetSize(20, 15);
-  for (auto& c : map.Lower().Cells()) c = 5000;
-  for (auto& c : map.Upper().Cells()) c = 10000;
+  testsupport::OpenGroundMap(map);
   auto& event = map.Events().Obtain(1);
   event.X = 2;
   event.Y = 2;

@@ -7,6 +7,7 @@
 
 #include "data/database.h"
 #include "data/event.h"
+#include "data/map.h"
 #include "data/map_tree.h"
 #include "support/test_paths.h"
 
@@ -30,6 +31,32 @@ template <class T>
 void Write(const std::filesystem::path& file, T& record) {
   const std::vector<uint8_t> bytes = record.SaveToBytes();
   WriteFile(file, std::string(bytes.begin(), bytes.end()));
+}
+
+/// Chip set 1 of the fixture games: lower chip 5000 is open ground every character may enter.
+inline void OpenGroundChips(data::TLcfDataBase& db) {
+  auto& chips = db.ChipSet.Obtain(1);
+  chips.Lower[static_cast<size_t>(data::TileTableIndex(5000))] = 0x0F;
+  chips.Upper[0] = 0x1F;
+}
+
+/// A map tree of map 1 alone, without encounters; a new game starts at (5, 5).
+inline void WriteOneMapTree(const std::filesystem::path& file) {
+  data::TLcfMapTree tree;
+  tree.Obtain(0);
+  auto& item = tree.Obtain(1);
+  item.ParentID = 0;
+  item.EncounterSteps = 0;
+  tree.StartPosition().PartyStart = {1, 5, 5};
+  Write(file, tree);
+}
+
+/// A 20 x 15 map of open ground with nothing on its upper layer.
+inline void OpenGroundMap(data::TLcfMap& map) {
+  map.SetSize(20, 15);
+  map.Lower().Fill();
+  for (auto& c : map.Lower().Cells()) c = 5000;
+  for (auto& c : map.Upper().Cells()) c = 10000;
 }
 
 inline void WriteMinimalGame(const std::filesystem::path& folder, const std::string& ini) {
