@@ -26,6 +26,27 @@ inline int32_t SelectedValue(const data::TLcfEventScriptLine& line, int selector
   }
 }
 
+/// The comparison of conditional branches: how 0 equal, 1 at least, 2 at
+/// most, 3 greater, 4 less, 5 not equal; any other value never holds.
+inline bool Compare(int64_t a, int64_t b, int how) {
+  switch (how) {
+    case 0:
+      return a == b;
+    case 1:
+      return a >= b;
+    case 2:
+      return a <= b;
+    case 3:
+      return a > b;
+    case 4:
+      return a < b;
+    case 5:
+      return a != b;
+    default:
+      return false;
+  }
+}
+
 /// The map runtime of the save data, or nullptr; asked for after most
 /// commands, so the usual case takes no dynamic cast.
 TLcfgMap* MapRuntime();

@@ -121,25 +121,6 @@ void ShowBattleAnimation(TLcfgBaseScripter& scripter, TLcfgScriptData&, const TL
   if (line.Param(2) != 0) scripter.WaitFrames = 2 * TLcfgMonster::AnimationFrames(id);
 }
 
-bool Compare(int64_t a, int64_t b, int how) {
-  switch (how) {
-    case 0:
-      return a == b;
-    case 1:
-      return a >= b;
-    case 2:
-      return a <= b;
-    case 3:
-      return a > b;
-    case 4:
-      return a < b;
-    case 5:
-      return a != b;
-    default:
-      return false;
-  }
-}
-
 /// No condition whose action restriction is 1, 2 or 3.
 bool ActsNormally(const TLcfgUnitItem& battler) { return battler.ChoosesFreely(); }
 

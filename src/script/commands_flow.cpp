@@ -26,25 +26,6 @@ void SelectBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int v
     TLcfgBaseScripter::SkipToSameIndent(frame, line);
 }
 
-bool Compare(int64_t a, int64_t b, int how) {
-  switch (how) {
-    case 0:
-      return a == b;
-    case 1:
-      return a >= b;
-    case 2:
-      return a <= b;
-    case 3:
-      return a > b;
-    case 4:
-      return a < b;
-    case 5:
-      return a != b;
-    default:
-      return false;
-  }
-}
-
 /// The actor tests of the conditional branch.
 bool ActorCondition(const TLcfEventScriptLine& line) {
   const int actor = line.Param(1);
