@@ -130,6 +130,19 @@ def doorway(eid, name, x, y, to_map, tx, ty, facing):
     return {"id": eid, "name": name, "x": x, "y": y, "pages": [page]}
 
 
+# ---------------------------------------------------------------- the story's words
+
+# The opening says why the party arrives hurt and poisoned (the supplies event leaves them so).
+OPENING_STORY = say("ここは山あいの小さな村、つむぎの村。", "旅の途中、毒をもつ魔物におそわれた",
+                    "ソラとリコは、傷を負いながらも", "やっとこの村にたどり着いた……")
+# The elder's first talk gives the quest: the spring in the forest beyond the guarded bridge.
+ELDER_QUEST = (say("\\C[4]長老\\C[0]：じつは、たのみがある。", "北の橋をこえた、しずかの森の奥に",
+                   "『光の泉』という泉があってな。") +
+               say("\\C[4]長老\\C[0]：その泉がにごってから、", "村の噴水の水も弱まる一方じゃ。",
+                   "おまけに岩の番人が橋に居すわり、", "だれも森へ入れんのじゃよ。") +
+               say("\\C[4]長老\\C[0]：どうか泉のようすを", "見てきてくだされ。"))
+
+
 # ---------------------------------------------------------------- the village
 
 def village():
@@ -188,10 +201,11 @@ def village():
         talker(1, "長老", "People", 0, 24, 20, [
             # He also makes the village the party's escape point and the field a place to travel to.
             ([face(0)] + say("\\C[4]長老\\C[0]：わしはこの村の長老じゃ。", "\\N[1]どのと申したか。\\.",
-                             "ゆっくりしていきなされ。") + [
+                             "毒の魔物におそわれたそうじゃな。", "噴水の水を飲めば、毒も消えるぞ。") + ELDER_QUEST + [
                 switch_on(TALKED_TO_ELDER), line(11830, VILLAGE, 15, 20, 0, 0), line(11810, 0, FIELD, 23, 22, 0, 0)],
              None, {}),
-            ([face(0)] + say("\\C[4]長老\\C[0]：門番にはもう話しておいたぞ。", "野原へ出てみるがよい。"),
+            ([face(0)] + say("\\C[4]長老\\C[0]：北の橋を越えた先、", "しずかの森の奥に光の泉がある。",
+                             "門番にはもう話しておいたぞ。", "泉のこと、たのみましたぞ。"),
              TALKED_TO_ELDER, {}),
         ]),
         # The innkeeper's daughter runs the inn: a night costs 20G.
@@ -207,7 +221,7 @@ def village():
         ]), move=1),
         # The girl talks fast, then waits a moment.
         villager(4, "少女", 3, 19, 14, [face(3, 1, 1)] +
-                 say("\\C[4]少女\\C[0]：\\>噴水の水はね、", "\\>湖から引いているのよ。\\<", "\\|それでね……\\.\\.\\.",
+                 say("\\C[4]少女\\C[0]：\\>噴水の水はね、", "\\>森の泉から流れてくるのよ。\\<", "\\|それでね……\\.\\.\\.",
                      "やっぱり、ないしょ！"), move=1),
         # The farmer's game: pull the turnip when he calls.
         villager(5, "農夫", 4, 6, 21, [face(4)] +
@@ -224,7 +238,7 @@ def village():
             ([face(6)] + say("\\C[4]門番\\C[0]：外は魔物が出るかもしれん。", "長老さまには会ったかい？"), None,
              {"direction": 1}),
             # Told by the elder, he steps off the road once and waits there.
-            ([face(6)] + say("\\C[4]門番\\C[0]：長老さまから聞いたよ。", "気をつけて行ってきな！") + [
+            ([face(6)] + say("\\C[4]門番\\C[0]：泉のこと、長老さまから聞いたよ。", "気をつけて行ってきな！") + [
                 line(11330, 10005, 8, 0, 1, 3, 13), line(11340), switch_on(GUARD_STEPPED_ASIDE)],
              TALKED_TO_ELDER, {"direction": 2}),
             ([face(6)] + say("\\C[4]門番\\C[0]：門は開いているよ。"), GUARD_STEPPED_ASIDE, {"direction": 1}),
@@ -241,7 +255,7 @@ def village():
                  route=route(2, 2, 2, 2, 13, 23, 0, 0, 0, 0, 15, 23))]},
         # The opening runs once by itself when the village is first seen.
         {"id": 12, "name": "はじまり", "x": 15, "y": 2, "pages": [
-            page(1, say("ここは山あいの小さな村、つむぎの村。") + [switch_on(OPENING_SEEN)], trigger=3, layer=0),
+            page(1, OPENING_STORY + [switch_on(OPENING_SEEN)], trigger=3, layer=0),
             page(2, [], OPENING_SEEN, trigger=0, layer=0)]},
         # Something glitters among the flowers: decide on the spot for a little gold, once.
         {"id": 13, "name": "花の中の宝", "x": 8, "y": 9, "pages": [
@@ -410,7 +424,7 @@ def field():
     events = [
         doorway(1, "村の入口", 23, 20, VILLAGE, 15, 22, 0),
         doorway(2, "村の入口", 24, 20, VILLAGE, 16, 22, 0),
-        person(3, "旅人", "Hero", 6, 29, 21, ["この湖はいつ見てもきれいだね。", "北の橋を渡ると、森の向こうへ行けるよ。"], move=1),
+        person(3, "旅人", "Hero", 6, 29, 21, ["この湖はいつ見てもきれいだね。", "北の橋の先は、しずかの森だよ。"], move=1),
         person(4, "きこり", "People", 4, 13, 14, ["森の木は切りすぎないようにしているんだ。",
                                                  "西のいばらの奥に、古い祠があるらしいよ。"]),
     ] + field_secrets()
@@ -867,6 +881,206 @@ def guardian(eid, x, y):
     ]}
 
 
+# ---------------------------------------------------------------- the quiet forest and the spring
+
+FOREST = 3
+# Switches of the quest.
+SPRING_RESTORED, IN_FOREST, FOREST_TREASURE = 25, 26, 27
+SPRING_PICTURE, END_PICTURE = 2, 3     # picture numbers (1 is the opening's title card)
+FOREST_TONE = (70, 88, 72, 70)         # dim green-grey under the leaves
+NORMAL_TONE = (100, 100, 100, 100)
+FOREST_DOOR = (14, 38)                 # where the party stands on entering the forest
+SPRING_SPOT = (15, 7)                  # the spring's event, on the pool's south shore
+
+
+def trail(m, points, letter="p"):
+    """A path two tiles wide through `points` (the top-left tile of the brush), in straight legs."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        for x in range(min(x0, x1), max(x0, x1) + 1):
+            for y in range(min(y0, y1), max(y0, y1) + 1):
+                m.fill(x, y, 2, 2, letter)
+
+
+def forest():
+    """Map 3: the quiet forest beyond the guarded bridge, a winding path from the entrance in the
+    south to the clouded spring in its northern clearing."""
+    m = MapGrid(30, 40, "T")
+    # The spring's clearing, the pool and the shore the spring is spoken to from.
+    for y in range(40):
+        for x in range(30):
+            if ((x - 15) / 9.0) ** 2 + ((y - 6) / 5.2) ** 2 < 1.0 + 0.15 * math.sin(x * 1.7 + y):
+                m.t[y][x] = "."
+            if ((x - 15) / 4.6) ** 2 + ((y - 5) / 2.3) ** 2 < 1.0:
+                m.t[y][x] = "~"
+    # The winding path, a side glade with a hollow stump, and the long grass along the way.
+    way = [(14, 38), (14, 33), (6, 33), (6, 27), (20, 27), (20, 20), (9, 20), (9, 14), (14, 14), (14, 9)]
+    trail(m, way)
+    trail(m, [(21, 23), (24, 23)])
+    for y in range(20, 25):
+        for x in range(24, 29):
+            if ((x - 26) / 2.3) ** 2 + ((y - 22) / 2.3) ** 2 < 1.0:
+                m.t[y][x] = "."
+    path = [(x, y) for y in range(40) for x in range(30) if m.t[y][x] == "p"]
+    for x, y in path:
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            nx, ny = x + dx, y + dy
+            if 1 <= nx < 29 and 1 <= ny < 39 and m.t[ny][nx] == "T" and hash01(nx, ny, 31) > 0.5:
+                m.t[ny][nx] = "," if hash01(nx, ny, 32) > 0.4 else "."
+    m.fill(16, 11, 2, 2, ".")          # room for the save stone beside the path
+    m.fill(14, 39, 2, 1, "p")
+    objects = {
+        "l": [(13, 4), (18, 6)], "q": [(11, 5), (19, 4)],
+        "R": [(8, 7), (22, 5)], "Y": [(9, 4), (21, 8)], "g": [(10, 9), (20, 3), (7, 28), (19, 21), (25, 24)],
+        "M": [(27, 22), (8, 32), (17, 28)], "S": [(26, 21)], "o": [(16, 12)],
+        "t": [(7, 6), (23, 7)], "P": [(11, 10), (19, 10)],
+    }
+    for ch, spots in objects.items():
+        for x, y in spots:
+            ground = m.t[y][x]
+            if (ch in "lq") != (ground == "~") or ground in "Tp":
+                continue  # not the ground it belongs on; leave it out
+            m.put(x, y, ch)
+    fade = [line(11520, 600), line(11410, 3)]
+    events = [
+        {"id": 1, "name": "森の出口", "x": 14, "y": 39, "pages": [
+            page(1, fade + [line(10810, FIELD, 46, 8, 0)], trigger=1, layer=0)]},
+        {"id": 2, "name": "森の出口", "x": 15, "y": 39, "pages": [
+            page(1, fade + [line(10810, FIELD, 46, 9, 0)], trigger=1, layer=0)]},
+        # Under the leaves the light is dim and no rain gets through; the entrance becomes a
+        # place the teleport skill leads to.
+        {"id": 3, "name": "森の空気", "x": 0, "y": 0, "pages": [
+            page(1, [line(11030, *FOREST_TONE, 0, 0), line(11070, 0, 0), switch_on(IN_FOREST),
+                     line(11810, 0, FOREST, FOREST_DOOR[0], FOREST_DOOR[1] - 1, 0, 0), line(12320)],
+                 trigger=4, layer=0)]},
+        {"id": 4, "name": "切り株の宝", "x": 26, "y": 21, "pages": [
+            page(1, say("切り株のうろに、何か入っている……", "やくそうを２つ見つけた！") +
+                 [line(10320, 0, 0, POTION, 0, 2), switch_on(FOREST_TREASURE)], trigger=0),
+            page(2, say("古い切り株だ。"), FOREST_TREASURE, trigger=0)]},
+        {"id": 5, "name": "記録の石", "x": 16, "y": 12, "pages": [
+            page(1, say("ふしぎな光を帯びた記録の石だ。", "旅の記録をつけますか？") + choices(2, [
+                (0, "はい", [line(11910)]),
+                (1, "いいえ", []),
+            ]), trigger=0)]},
+        spring(6, *SPRING_SPOT),
+    ]
+    return m, events
+
+
+def spring(eid, x, y):
+    """The clouded spring: spoken to, it clears with sparkles, a flash and a picture of the spring
+    in its light, and the party is carried home to the village for the epilogue."""
+    def face_of(index):
+        return line(10130, index, 0, 0, text="Heroes")
+    clear_face = line(10130, 0, 0, 0, text="")
+
+    def picture(transparency):
+        return [SPRING_PICTURE, 0, 160, 96, 0, 100, transparency, 0, 100, 100, 100, 100, 0, 0]
+    script = (say("泉の水は白くにごり、", "光をうしなっている……") + say("……泉の底で、何かがまたたいた。") +
+              [face_of(0)] + say("\\C[4]\\N[1]\\C[0]：泉よ、光をとりもどしてくれ！") +
+              [face_of(1)] + say("\\C[4]リコ\\C[0]：見て、水が……！") + [clear_face] +
+              [line(11210, SPARKLE, 10005, 1, 0),
+               line(11040, 31, 31, 26, 31, 10, 1),
+               line(11110, *picture(100), text="Spring"),
+               line(11120, *picture(0), 20, 0),
+               line(11030, 112, 112, 106, 100, 20, 1),
+               switch_on(SPRING_RESTORED)] +
+              say("光の泉がよみがえった！") + say("澄んだ水が、森の木々を", "やさしく照らしている。") +
+              [line(11120, *picture(100), 10, 1), line(11130, SPRING_PICTURE),
+               line(11520, 600), line(11410, 5),
+               line(10810, VILLAGE, 15, 15, 0)])
+    return {"id": eid, "name": "光の泉", "x": x, "y": y, "pages": [
+        page(1, script, trigger=0),
+        page(2, say("泉は澄んだ光をたたえている。"), SPRING_RESTORED, trigger=0)]}
+
+
+def forest_way_in(m, events):
+    """The field's north-east path runs on past the guardian to the forest's edge. Woods close the
+    bridge's far side so that the only way on is the tile the guardian stands on; beaten, he leaves
+    a heap of rubble the party can walk over."""
+    m.fill(40, 0, 8, 8, "T")
+    m.fill(40, 10, 8, 1, "T")
+    m.t[9][40] = "T"
+    m.fill(44, 8, 4, 2, "p")
+    for y in range(0, 11):
+        for x in range(40, 48):
+            if m.t[y][x] == "T":
+                m.o[y][x] = " "
+    fade = [line(11520, 600), line(11410, 3)]
+    events += [
+        {"id": 23, "name": "森の入口", "x": 47, "y": 8, "pages": [
+            page(1, fade + [line(10810, FOREST, FOREST_DOOR[0], FOREST_DOOR[1], 0)], trigger=1, layer=0)]},
+        {"id": 24, "name": "森の入口", "x": 47, "y": 9, "pages": [
+            page(1, fade + [line(10810, FOREST, FOREST_DOOR[0] + 1, FOREST_DOOR[1], 0)], trigger=1, layer=0)]},
+        # Back from under the leaves: daylight again.
+        {"id": 25, "name": "森を出た", "x": 0, "y": 0, "pages": [
+            page(1, [line(11030, *NORMAL_TONE, 0, 0), switch_on(IN_FOREST, False), line(12320)], IN_FOREST,
+                 trigger=4, layer=0)]},
+    ]
+    guard = next(e for e in events if e["id"] == 10)
+    rubble = guard["pages"][2]
+    rubble.update({"sprite_name": "", "sprite_index": 0, "layer": 0})
+    rubble["script_bytes"] = say("崩れた岩のかけらが散らばっている。") + [{"code": 0}]
+
+
+def epilogue(village_events):
+    """Home again: the elder (and Mina, if she came along) thank the party, the fountain sparkles,
+    the end picture fades in and the game returns to the title."""
+    def hero_face(index):
+        return line(10130, index, 0, 0, text="Heroes")
+    clear_face = line(10130, 0, 0, 0, text="")
+
+    def the_end(transparency):
+        return [END_PICTURE, 0, 160, 120, 0, 100, transparency, 0, 100, 100, 100, 100, 0, 0]
+    mina = [line(12010, 0, MINA_JOINED, 0, 0, 0)] + block(
+        [hero_face(5)] + say("\\C[4]ミナ\\C[0]：噴水の水、こんなに澄んで……", "いっしょに旅ができて、よかった！"), 1) + [
+        line(22010)] + block(
+        [face(3)] + say("\\C[4]少女\\C[0]：噴水がきらきらしてる！", "おにいちゃんたち、ありがとう！"), 1) + [line(10)]
+    script = ([line(11030, *NORMAL_TONE, 10, 0), line(11510, 0, 90, 100, 50, text="Ending"),
+               line(10860, 1, 0, 17, 15), line(11330, 1, 8, 0, 1, 15), line(11340)] +
+              [face(0)] + say("\\C[4]長老\\C[0]：おお、\\N[1]どの！", "森の方が光ったと思ったら……",
+                              "泉をよみがえらせてくれたのじゃな！") + [clear_face] +
+              [line(11210, SPARKLE, 25, 0, 0), line(11040, 20, 28, 31, 20, 8, 1)] +
+              say("噴水から、澄んだ水が", "いきおいよくわき上がった！") +
+              [face(0)] + say("\\C[4]長老\\C[0]：村のみなにかわって礼を言うぞ。", "ほんとうに、ありがとう。") +
+              mina +
+              [hero_face(1)] + say("\\C[4]リコ\\C[0]：ねえ\\N[1]、次はどこへ行こうか？") +
+              [hero_face(0)] + say("\\C[4]\\N[1]\\C[0]：……そうだな。", "まずは、ゆっくり休もう！") + [clear_face] +
+              say("こうして、つむぎの村に", "ふたたび光の水がもどった。") +
+              [line(11110, *the_end(100), text="TheEnd"), line(11120, *the_end(0), 30, 1),
+               line(11410, 50), line(11520, 2000), line(11410, 20), line(12510)])
+    village_events += [
+        {"id": 28, "name": "森から帰った", "x": 0, "y": 0, "pages": [
+            page(1, [line(11030, *NORMAL_TONE, 0, 0), switch_on(IN_FOREST, False), line(12320)], IN_FOREST,
+                 trigger=4, layer=0)]},
+        {"id": 29, "name": "おわりに", "x": 17, "y": 2, "pages": [
+            page(1, script, SPRING_RESTORED, trigger=3, layer=0)]},
+    ]
+
+
+def quest_database(db):
+    """The quest's switches, the forest's teleport place beside the others, and a sky that keeps
+    the forest's dim light while the party is under the leaves."""
+    db["switch"] += [{"id": SPRING_RESTORED, "name": "泉がよみがえった"}, {"id": IN_FOREST, "name": "森の中"},
+                     {"id": FOREST_TREASURE, "name": "切り株の宝"}]
+    sky = next(c for c in db["common_event"] if c["id"] == 3)
+    body = sky["script_bytes"][:-1]
+    sky["script_bytes"] = [line(12010, 0, IN_FOREST, 1, 0, 0)] + block(body, 1) + [line(22010)] + block([], 1) + [
+        line(10), {"code": 0}]
+
+
+def forest_maptree(tree):
+    """The forest hangs under the field; its battles are fought on the forest backdrop whatever
+    the ground, and bats come more often there than on the field."""
+    for node in tree["maps"]:
+        if node["id"] == FIELD:
+            node["backdrop_setting"] = 1   # the ground decides; the forest's own backdrop ends at its edge
+    tree["maps"].append({"id": FOREST, "name": "しずかの森", "parent_id": FIELD, "kind": 1, "music_setting": 2,
+                         "music": {"name": "Forest", "volume": 90}, "backdrop_setting": 2, "backdrop_name": "Forest",
+                         "encounters": [{"id": 1, "troop_id": BATS}, {"id": 2, "troop_id": MIXED}],
+                         "encounter_steps": 25})
+    tree["order"].append(FOREST)
+
+
 def main():
     chipset.build()
     db = database()
@@ -875,17 +1089,23 @@ def main():
     ve.append(storyteller())
     f, fe = field()
     screen_effects(db, ve, fe)
+    quest_database(db)
     write("database.json", db)
     tree = maptree()
     battle_maptree(tree)
+    forest_maptree(tree)
     write("maptree.json", tree)
     ve = ve + saving_and_shops()
     fe = fe + dark_forest()
     fe.append(guardian(10, 41, 8))
+    forest_way_in(f, fe)
+    epilogue(ve)
+    w, we = forest()
     write("map0001.json", map_json(f, fe))
     write("map0002.json", map_json(v, ve))
-    check_unique(db, {FIELD: fe, VILLAGE: ve})
-    return {FIELD: f, VILLAGE: v}
+    write("map0003.json", map_json(w, we))
+    check_unique(db, {FIELD: fe, VILLAGE: ve, FOREST: we})
+    return {FIELD: f, VILLAGE: v, FOREST: w}
 
 
 def check_unique(db, events_of_map):
