@@ -38,6 +38,12 @@ try:
 except ImportError:
     pass
 
+try:
+    import story_art  # noqa: E402
+    PICTURES.update(story_art.PICTURES)
+except ImportError:
+    pass
+
 
 def main(names):
     for name, make in PICTURES.items():
