@@ -133,8 +133,9 @@ def doorway(eid, name, x, y, to_map, tx, ty, facing):
 # ---------------------------------------------------------------- the story's words
 
 # The opening says why the party arrives hurt and poisoned (the supplies event leaves them so).
-OPENING_STORY = say("ここは山あいの小さな村、つむぎの村。", "旅の途中、毒をもつ魔物におそわれた",
-                    "ソラとリコは、傷を負いながらも", "やっとこの村にたどり着いた……")
+# Its first line types out; the rest shows at once, so one key still closes it where it did.
+OPENING_STORY = say("ここは山あいの小さな村、つむぎの村。", "\\>旅の途中、毒をもつ魔物におそわれた",
+                    "\\>ソラとリコは、傷を負いながらも", "\\>やっとこの村にたどり着いた……")
 # The elder's first talk gives the quest: the spring in the forest beyond the guarded bridge.
 ELDER_QUEST = (say("\\C[4]長老\\C[0]：じつは、たのみがある。", "北の橋をこえた、しずかの森の奥に",
                    "『光の泉』という泉があってな。") +
