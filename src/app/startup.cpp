@@ -84,14 +84,20 @@ class TRunHooks {
                                       draw.Board.Pitch());
       if (!ok) std::fprintf(stderr, "storyrun: cannot write screenshot %s\n", path.c_str());
     }
+    for (const auto& [frame, path] : options_.stateDumps)
+      if (frame == n) state::SaveStateToFile(path);
     if (options_.frames && n >= *options_.frames) throw gfx::ELumenDrawAbort();
     // Events of frame n take effect before the next input update.
-    while (next_ < events_.size() && events_[next_].frame <= n) {
-      const TInputEvent& e = events_[next_++];
-      if (input_) input_->SetKey(e.key, e.down);
-      if (draw.OnInputEvent) draw.OnInputEvent();
-      if (e.down) draw.HandleScreenKey(e.key, false);
-    }
+    while (next_ < events_.size() && events_[next_].frame <= n) Apply(events_[next_++]);
+    if (options_.autopilot)
+      for (const TInputEvent& e : options_.autopilot(n)) Apply(e);
+  }
+
+  void Apply(const TInputEvent& e) {
+    auto& draw = form_.LumenDraw();
+    if (input_) input_->SetKey(e.key, e.down);
+    if (draw.OnInputEvent) draw.OnInputEvent();
+    if (e.down) draw.HandleScreenKey(e.key, false);
   }
 
   const TRunOptions& options_;
@@ -134,12 +140,13 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.saveStateFile = value();
     else if (a == "--audio-out")
       o.audioOutFile = value();
-    else if (a == "--screenshot") {
+    else if (a == "--screenshot" || a == "--state-at") {
       const std::string& v = value();
       size_t colon = v.find(':');
       if (colon == std::string::npos || colon + 1 >= v.size())
-        throw std::invalid_argument("--screenshot needs N:FILE.png");
-      o.screenshots.emplace_back(ParseCount(a, v.substr(0, colon)), v.substr(colon + 1));
+        throw std::invalid_argument(a + (a == "--screenshot" ? " needs N:FILE.png" : " needs N:FILE"));
+      (a == "--screenshot" ? o.screenshots : o.stateDumps)
+          .emplace_back(ParseCount(a, v.substr(0, colon)), v.substr(colon + 1));
     } else if (a == "--help")
       o.help = true;
     else if (a == "--version")
@@ -153,7 +160,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage: storyrun [--game DIR] [--window|--fullscreen] [--headless] [--frames N] [--seed N]\n"
          "                [--input FILE] [--screenshot N:FILE.png]... [--save-state FILE]\n"
-         "                [--audio-out FILE.wav]\n"
+         "                [--state-at N:FILE]... [--audio-out FILE.wav]\n"
          "                [--help] [--version]\n"
          "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
 }

@@ -3,28 +3,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/game_main.h"
+#include "shell/input_script.h"
 
 namespace app {
 
 struct TRunOptions {
-  std::optional<std::string> game;              ///< --game DIR
-  std::optional<platform::ScreenMode> mode;     ///< --window / --fullscreen
+  std::optional<std::string> game;           ///< --game DIR
+  std::optional<platform::ScreenMode> mode;  ///< --window / --fullscreen
   bool headless = false;
-  std::optional<uint64_t> frames;               ///< end normally after N frame waits
+  std::optional<uint64_t> frames;  ///< end normally after N frame waits
   std::optional<uint64_t> seed;
   std::string inputFile;
-  std::string saveStateFile;
-  std::string audioOutFile;                     ///< --audio-out: headless runs keep the mix as a wave file                    ///< --save-state: the game state written when the run ends
+  std::string saveStateFile;  ///< --save-state: the game state written when the run ends
+  std::string audioOutFile;   ///< --audio-out: headless runs keep the mix as a wave file
   std::vector<std::pair<uint64_t, std::string>> screenshots;  ///< frame, PNG path
+  std::vector<std::pair<uint64_t, std::string>> stateDumps;   ///< --state-at: frame, state file
+  /// Keys chosen while the game runs, asked once a frame after the input
+  /// script's keys of that frame (the play recorder drives the game so).
+  std::function<std::vector<shell::TInputEvent>(uint64_t frame)> autopilot;
   bool help = false;
   bool version = false;
-  std::vector<std::string> words;               ///< positional words, options removed
+  std::vector<std::string> words;  ///< positional words, options removed
 };
 
 /// Parses the arguments (without the program name). Throws

@@ -157,14 +157,17 @@ TEST(GameLoop, DamagedDatabaseEndsWithTheReadError) {
 }
 
 TEST(GameLoop, OptionsAndGameFolderChoice) {
-  auto o = app::ParseRunOptions({"TestPlay", "--game", "/g", "--seed", "5", "--screenshot", "10:a.png", "HideTitle"});
+  auto o = app::ParseRunOptions(
+      {"TestPlay", "--game", "/g", "--seed", "5", "--screenshot", "10:a.png", "HideTitle", "--state-at", "12:s.lsd"});
   EXPECT_EQ(o.words, (std::vector<std::string>{"TestPlay", "HideTitle"}));
   EXPECT_EQ(*o.game, "/g");
   EXPECT_EQ(*o.seed, 5u);
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].first, 10u);
-  for (auto bad :
-       std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--bogus"}, {"--screenshot", "a.png"}})
+  ASSERT_EQ(o.stateDumps.size(), 1u);
+  EXPECT_EQ(o.stateDumps[0], (std::pair<uint64_t, std::string>{12, "s.lsd"}));
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"--frames"}, {"--frames", "x"}, {"--bogus"}, {"--screenshot", "a.png"}, {"--state-at", "x:s.lsd"}})
     EXPECT_THROW(app::ParseRunOptions(bad), std::invalid_argument);
 
   TempDir program, current;

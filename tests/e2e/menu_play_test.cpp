@@ -5,24 +5,23 @@
 // at 28 of 40 HP and poisoned.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/database.h"
-#include "gfx/image.h"
 #include "state/actor.h"
 #include "state/party.h"
 #include "state/party_info.h"
 #include "state/save_data.h"
+#include "support/golden.h"
 #include "support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ExpectGoldenShot;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -84,48 +83,6 @@ struct MenuRun {
   }
   TLcfgParty& party() { return *dynamic_cast<TLcfgParty*>(saved.RecordAt(TLcfgSaveData::ChunkParty)); }
 };
-
-gfx::TLumenBitmap ReadPng(const fs::path& file) {
-  const std::string bytes = testsupport::ReadFile(file);
-  gfx::TLumenBitmap b;
-  gfx::DecodePng(b, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-  return b;
-}
-
-/// Compares a screenshot with tests/e2e/golden/<name>.png pixel for pixel;
-/// STORYLOOM_UPDATE_GOLDEN=1 keeps the screenshot as the golden picture.
-void ExpectGoldenShot(const fs::path& shot, const std::string& name) {
-  ASSERT_TRUE(fs::exists(shot)) << shot;
-  const fs::path golden = testsupport::SourceDir() / "tests" / "e2e" / "golden" / (name + ".png");
-  const char* update = std::getenv("STORYLOOM_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    fs::create_directories(golden.parent_path());
-    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    return;
-  }
-  const fs::path actual = testsupport::BinaryDir() / "golden_actual" / "e2e" / (name + ".png");
-  auto keep = [&] {
-    fs::create_directories(actual.parent_path());
-    fs::copy_file(shot, actual, fs::copy_options::overwrite_existing);
-  };
-  if (!fs::exists(golden)) {
-    keep();
-    FAIL() << "no golden picture " << golden << "; this run's is " << actual;
-  }
-  const gfx::TLumenBitmap want = ReadPng(golden), got = ReadPng(shot);
-  ASSERT_EQ(want.Width(), got.Width());
-  ASSERT_EQ(want.Height(), got.Height());
-  int differ = 0;
-  for (int y = 0; y < want.Height(); ++y)
-    for (int x = 0; x < want.Width(); ++x) {
-      const gfx::TPaletteEntry a = want.ColorAt(x, y), b = got.ColorAt(x, y);
-      differ += a.Red != b.Red || a.Green != b.Green || a.Blue != b.Blue;
-    }
-  if (differ) {
-    keep();
-    ADD_FAILURE() << name << ": " << differ << " pixels differ; this run's picture is " << actual;
-  }
-}
 
 TEST(MenuPlay, APotionAndAnAntidoteHealTheHeroAndAreUsedUp) {
   // Items; the potion on the hero; back; the antidote; back to the field.

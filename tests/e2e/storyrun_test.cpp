@@ -79,12 +79,15 @@ TEST(StoryRunProgram, HeadlessRunTakesScreenshotsAndEndsNormally) {
   EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-TEST(StoryRunProgram, SavesTheGameStateWhenTheRunEnds) {
+TEST(StoryRunProgram, SavesTheGameStateOnTheWayAndWhenTheRunEnds) {
   TempDir game, out;
   testsupport::WriteMinimalGame(game.path(), "[StoryRun]\nFullPackageFlag=1\n");
-  std::string state = (out.path() / "state.lsd").string();
-  EXPECT_EQ(RunStoryRun("--headless --game " + game.str() + " --frames 22 --save-state " + state), 0);
+  std::string state = (out.path() / "state.lsd").string(), early = (out.path() / "early.lsd").string();
+  EXPECT_EQ(
+      RunStoryRun("--headless --game " + game.str() + " --frames 22 --state-at 5:" + early + " --save-state " + state),
+      0);
   EXPECT_EQ(testsupport::ReadFile(state).substr(0, 12), "\x0BLcfSaveData");
+  EXPECT_EQ(testsupport::ReadFile(early).substr(0, 12), "\x0BLcfSaveData");
 }
 
 TEST(StoryRunProgram, HelpVersionAndBadOptions) {

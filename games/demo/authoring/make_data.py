@@ -806,8 +806,8 @@ def battle_database(db):
         {"id": 2, "name": "コウモリ", "picture_name": "Bat", "max_hp": 16, "max_sp": 0, "attack": 12,
          "defence": 4, "spirit": 4, "agility": 30, "exp": 3, "gold": 4,
          "actions": [act(1, 8), act(2, 4, basic=1), act(3, 2, basic=6, condition=4, a=0, b=30)]},
-        {"id": 3, "name": "岩の番人", "picture_name": "Golem", "max_hp": 150, "max_sp": 30, "attack": 34,
-         "defence": 30, "spirit": 12, "agility": 10, "exp": 60, "gold": 120, "drop_item": 1,
+        {"id": 3, "name": "岩の番人", "picture_name": "Golem", "max_hp": 130, "max_sp": 30, "attack": 26,
+         "defence": 16, "spirit": 12, "agility": 10, "exp": 60, "gold": 120, "drop_item": 1,
          "actions": [act(1, 8), act(2, 6, basic=4, condition=2, a=3, b=2),
                      act(3, 9, kind=1, skill=STAMP, condition=4, a=0, b=50)]},
     ]
@@ -831,7 +831,7 @@ def battle_database(db):
          "animation_id": FLAME, "spirit_influence": 4, "base_effect": 18, "variance": 2, "affect_hp": 1,
          "usable_in_battle": 1},
         {"id": STAMP, "name": "地ならし", "message_1": "は大地を踏みならした！", "sp_cost": 5, "scope": 1,
-         "animation_id": 0, "attack_influence": 12, "spirit_influence": 0, "base_effect": 10, "affect_hp": 1,
+         "animation_id": 0, "attack_influence": 8, "spirit_influence": 0, "base_effect": 6, "affect_hp": 1,
          "failure_message": 3},
     ]
     hero = db["player"][0]

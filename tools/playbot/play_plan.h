@@ -1,0 +1,99 @@
+// A plan for playing a game: walks, talks, choices and keys, one step a
+// line. The bot follows it while the game runs, watching the party, the
+// message window and the scene, and answers battles by itself.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/input_script.h"
+
+namespace playbot {
+
+class EPlanError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TStep {
+  std::string Kind;
+  std::vector<std::string> Args;
+  int Line = 0;
+};
+
+/// Reads a plan; throws EPlanError naming the line of the first mistake.
+std::vector<TStep> ParsePlan(const std::string& text);
+
+/// What the bot sees of the game in a frame.
+struct TView {
+  int Scene = -1;
+  int Map = 0, X = 0, Y = 0;
+  bool Busy = false;         ///< an event script runs in the foreground
+  bool Message = false;      ///< the message window is open
+  bool WaitsForKey = false;  ///< everything typed, waiting for the decision key
+  bool Choice = false;       ///< a choice cursor is active
+  /// On the field with nothing running: the party may walk.
+  bool Free() const { return Scene == 0 && !Busy && !Message; }
+};
+
+/// Reads the view from the running game.
+TView LookAtGame();
+
+class TPlayBot {
+ public:
+  explicit TPlayBot(std::vector<TStep> steps) : steps_(std::move(steps)) {}
+
+  /// The keys to press and release after frame `frame`, given what the game shows.
+  std::vector<shell::TInputEvent> Frame(uint64_t frame, const TView& view);
+
+  bool Done() const { return step_ >= steps_.size(); }
+  /// The plan line of the step under way (0 when done).
+  int Line() const { return Done() ? 0 : steps_[step_].Line; }
+  /// Why the plan cannot go on; empty while it can.
+  const std::string& Error() const { return error_; }
+  /// Marks of the plan: name, frame.
+  const std::vector<std::pair<std::string, uint64_t>>& Marks() const { return marks_; }
+
+ private:
+  void Fail(const std::string& why);
+  void Press(int key);
+  void Release(int key);
+  void Tap(int key);
+  void ReleaseAll();
+  void NextStep();
+  void Battle();
+  void Advance(const TView& view, size_t firstChoice);
+  bool RunStep(const TView& view);
+
+  std::vector<TStep> steps_;
+  size_t step_ = 0;
+  uint64_t frame_ = 0;
+  std::vector<shell::TInputEvent> out_;
+  std::vector<int> held_;
+  std::vector<int> releaseNext_;
+  std::string error_;
+  std::vector<std::pair<std::string, uint64_t>> marks_;
+  // The running step's progress.
+  bool started_ = false;
+  uint64_t since_ = 0;    ///< frame the step (or its current wait) began
+  uint64_t lastKey_ = 0;  ///< frame of the last tap
+  int count_ = 0;
+  int freeFrames_ = 0;
+  size_t choice_ = 0;         ///< next choice answer to give
+  std::vector<int> pending_;  ///< keys still to tap, one every few frames
+  int lastMap_ = 0, lastX_ = 0, lastY_ = 0;
+  bool seenBusy_ = false;
+  int settle_ = 0;  ///< frames to wait on the field after a battle
+};
+
+/// The plan's name of a scene number ("field", "battle" ...).
+std::string SceneWord(int number);
+
+/// The name of a key code for input scripts.
+std::string KeyName(int key);
+
+}  // namespace playbot
