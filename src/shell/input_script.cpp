@@ -8,31 +8,39 @@ namespace shell {
 int ScriptKeyCode(const std::string& name) {
   using namespace platform;
   static const std::pair<const char*, int> keys[] = {
-      {"Down", vk::Down},  {"Left", vk::Left},     {"Right", vk::Right}, {"Up", vk::Up}, {"Decision", vk::Return},
+      {"Down", vk::Down},     {"Left", vk::Left},   {"Right", vk::Right},  {"Up", vk::Up}, {"Decision", vk::Return},
       {"Cancel", vk::Escape}, {"Shift", vk::Shift}, {"Ctrl", vk::Control}, {"F4", vk::F4}, {"F5", vk::F5},
-      {"F9", vk::F9},      {"F10", vk::F10},       {"F12", vk::F12},
+      {"F9", vk::F9},         {"F10", vk::F10},     {"F12", vk::F12},
   };
   for (const auto& [n, code] : keys)
     if (name == n) return code;
   return 0;
 }
 
-std::vector<TInputEvent> ParseInputScript(const std::string& text) {
-  std::vector<TInputEvent> events;
+void ForEachScriptLine(const std::string& text,
+                       const std::function<void(int number, const std::vector<std::string>& words)>& take) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::string frameText, action, key, extra;
-    if (!(words >> frameText)) continue;
+    std::istringstream split(line);
+    std::vector<std::string> words;
+    for (std::string w; split >> w;) words.push_back(w);
+    if (!words.empty()) take(number, words);
+  }
+}
+
+std::vector<TInputEvent> ParseInputScript(const std::string& text) {
+  std::vector<TInputEvent> events;
+  ForEachScriptLine(text, [&](int number, const std::vector<std::string>& words) {
     auto fail = [&](const std::string& why) {
       throw EInputScriptError("input script line " + std::to_string(number) + ": " + why);
     };
-    if (!(words >> action >> key) || (words >> extra)) fail("expected FRAME ACTION KEY");
-    if (frameText.empty() || frameText.size() > 18 ||
+    if (words.size() != 3) fail("expected FRAME ACTION KEY");
+    const std::string &frameText = words[0], &action = words[1], &key = words[2];
+    if (frameText.size() > 18 ||
         !std::all_of(frameText.begin(), frameText.end(), [](char c) { return c >= '0' && c <= '9'; }))
       fail("frame must be a whole number");
     uint64_t frame = std::stoull(frameText);
@@ -48,8 +56,9 @@ std::vector<TInputEvent> ParseInputScript(const std::string& text) {
     } else {
       fail("action must be down, up or tap");
     }
-  }
-  std::stable_sort(events.begin(), events.end(), [](const TInputEvent& a, const TInputEvent& b) { return a.frame < b.frame; });
+  });
+  std::stable_sort(events.begin(), events.end(),
+                   [](const TInputEvent& a, const TInputEvent& b) { return a.frame < b.frame; });
   return events;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,13 +16,18 @@ namespace shell {
 struct TInputEvent {
   uint64_t frame = 0;  ///< number of completed frame waits
   bool down = true;
-  int key = 0;         ///< key code (platform::vk)
+  int key = 0;  ///< key code (platform::vk)
 };
 
 class EInputScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// Calls `take` with the number (from 1) and the words of every line of a
+/// script text; "#" starts a comment and lines without words are skipped.
+void ForEachScriptLine(const std::string& text,
+                       const std::function<void(int number, const std::vector<std::string>& words)>& take);
 
 /// Parses the script. "#" starts a comment; blank lines are ignored; "tap"
 /// becomes a down at FRAME and an up at FRAME + 1. Events come back sorted

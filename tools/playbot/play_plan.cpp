@@ -80,17 +80,11 @@ std::string KeyName(int key) {
 
 std::vector<TStep> ParsePlan(const std::string& text) {
   std::vector<TStep> steps;
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
+  shell::ForEachScriptLine(text, [&](int number, const std::vector<std::string>& words) {
     TStep step;
     step.Line = number;
-    if (!(words >> step.Kind)) continue;
-    for (std::string w; words >> w;) step.Args.push_back(w);
+    step.Kind = words[0];
+    step.Args.assign(words.begin() + 1, words.end());
     auto fail = [&](const std::string& why) { throw EPlanError("plan line " + std::to_string(number) + ": " + why); };
     const TKindInfo* kind = nullptr;
     for (const auto& k : kKinds)
@@ -112,7 +106,7 @@ std::vector<TStep> ParsePlan(const std::string& text) {
         if (!IsNumber(a)) fail("needs whole numbers");
     if (k == "scene" && SceneNumber(step.Args[0]) < 0) fail("unknown scene " + step.Args[0]);
     steps.push_back(std::move(step));
-  }
+  });
   return steps;
 }
 

@@ -137,8 +137,14 @@ def big_text(c, cx, y, text, scale, face, shade, rim, spacing=1):
         for i in range(c.w):
             if layer.px[j][i] is not CLEAR and layer.get(i, j - 1) is CLEAR:
                 layer.px[j][i] = mix(face, (255, 255, 255), 0.6)
+    stamp(c, layer, 2, rim)
+
+
+def stamp(c, layer, depth, rim):
+    """Draws the letters of `layer` onto `c` with an ink shadow `depth` pixels down and
+    right, and a `rim` outline."""
     shadow = Canvas(c.w, c.h)
-    shadow.blit(layer, 2, 2)
+    shadow.blit(layer, depth, depth)
     for j in range(c.h):
         for i in range(c.w):
             if shadow.px[j][i] is not CLEAR:

@@ -5,7 +5,7 @@ import math
 
 from palette import FLOWER_Y, FOREST, GRASS, INK, STONE, WATER, WOOD
 from pixart import CLEAR, Canvas, hash01, hexrgb as H, mix
-from screens import big_text, dither
+from screens import big_text, dither, stamp
 
 # Kana of our own, 9 x 9, for the end card's words ("1" is ink).
 KANA = {
@@ -48,15 +48,7 @@ def kana_text(c, x, y, text, scale, fill, rim):
                 if bit == "1":
                     col = fill if j < 5 else mix(fill, rim, 0.25)
                     layer.rect(x + (k * 10 + i) * scale, y + j * scale, scale, scale, col)
-    shadow = Canvas(c.w, c.h)
-    shadow.blit(layer, 1, 1)
-    for j in range(c.h):
-        for i in range(c.w):
-            if shadow.px[j][i] is not CLEAR:
-                shadow.px[j][i] = INK
-    c.blit(shadow, 0, 0)
-    layer.outline(rim)
-    c.blit(layer, 0, 0)
+    stamp(c, layer, 1, rim)
 
 
 def kana_width(text, scale):
