@@ -260,8 +260,97 @@ def vehicles():
     return c
 
 
+# The rock guardian's stone and glow, as in its battle picture (battlers.golem).
+STONE_DARK, STONE_LIGHT = H("#4a4858"), H("#b4b0c0")
+STONE_LEG = mix(STONE_DARK, STONE_LIGHT, 0.35)
+GLOW = [H("#ff8a30"), H("#ffb040"), H("#ffe070")]
+
+
+def golem_frame(c, ox, oy, d, p):
+    """The rock guardian, 24x32: a squat stone body on two short legs, its eyes and core
+    glowing; it walks by lifting one leg and leaning its weight onto the other. Each stone
+    part gets its own outline so the arms and head stand apart from the body."""
+    from battlers import shaded_ellipse
+    f = Canvas(24, 32)
+    mirrored = d == 3
+    if mirrored:
+        d = 1
+    side = d == 1
+    step = (-1, 0, 1)[p]
+    lean = 0 if side else step        # seen from the side the body rises on the step instead
+    rise = abs(step) if side else 0
+    bx, by = 12 + lean, 17 - rise
+
+    def part(draw):
+        layer = Canvas(24, 32)
+        draw(layer)
+        layer.outline(INK)
+        f.blit(layer, 0, 0)
+
+    def arm(x, y, dark=STONE_DARK, light=STONE_LIGHT):
+        def draw(g):
+            shaded_ellipse(g, x, y, 2.5, 5.5, dark, light)
+            shaded_ellipse(g, x, y + 6, 3, 2.6, dark, light)
+        part(draw)
+
+    def legs(g):
+        if side:
+            for lx, fwd in ((8, -step), (12, step)):
+                x, up = lx + fwd, (1 if fwd > 0 else 0)
+                g.rect(x, 24, 4, 6 - up, STONE_LEG)
+                g.rect(x, 29 - up, 5, 2, STONE_DARK)
+        else:
+            for lx, lift in ((7, step == -1), (13, step == 1)):
+                up = 2 if lift else 0
+                g.rect(lx, 24, 4, 6 - up, STONE_LEG)
+                g.vline(lx + 3, 24, 29 - up, STONE_DARK)
+                g.rect(lx - 1, 29 - up, 6, 2, STONE_DARK)
+
+    if side:
+        arm(8 - step, by - 1, STONE_DARK, mix(STONE_DARK, STONE_LIGHT, 0.6))   # the far arm
+    part(legs)
+    part(lambda g: shaded_ellipse(g, bx, by, 7 if side else 7.5, 7.5, STONE_DARK, STONE_LIGHT))
+    hx, hy = (bx + 1 if side else bx), by - 9
+    part(lambda g: shaded_ellipse(g, hx, hy, 5, 4.2, STONE_DARK, STONE_LIGHT))
+    # Cracks, the core and the eyes.
+    if d == 0:
+        f.line(bx - 3, by - 3, bx - 1, by + 1, STONE_DARK)
+        f.line(bx + 3, by + 2, bx + 1, by + 5, STONE_DARK)
+        f.line(hx + 1, hy - 3, hx + 2, hy - 1, STONE_DARK)
+    elif d == 2:
+        f.line(bx - 5, by - 3, bx - 4, by - 1, STONE_DARK)
+        f.line(hx - 1, hy - 3, hx, hy - 2, STONE_DARK)
+        f.ellipse(bx, by + 1, 2.8, 2.8, GLOW[0])
+        f.ellipse(bx, by + 1, 1.4, 1.4, GLOW[2])
+        f.hline(hx - 3, hx - 2, hy, GLOW[1])
+        f.hline(hx + 1, hx + 2, hy, GLOW[1])
+    else:
+        f.line(bx - 4, by - 4, bx - 3, by - 2, STONE_DARK)
+        f.line(hx - 2, hy - 3, hx - 1, hy - 2, STONE_DARK)
+        f.ellipse(bx + 5, by + 1, 1.6, 2.6, GLOW[0])
+        f.vline(bx + 5, by, by + 1, GLOW[2])
+        f.hline(hx + 2, hx + 3, hy, GLOW[1])
+    # The arms hang at the sides with round fists and swing against the legs.
+    if side:
+        arm(11 + step, by)
+    else:
+        arm(4, by + 1 + max(0, step))
+        arm(20, by + 1 + max(0, -step))
+    c.blit(f, ox, oy, mirror=mirrored)
+
+
+def monsters():
+    """Monsters sheet: the rock guardian of the bridge as character 0."""
+    c = Canvas(288, 256)
+    for d in range(4):
+        for p in range(3):
+            golem_frame(c, p * 24, d * 32, d, p)
+    return c
+
+
 PICTURES = {
     "CharSet/Vehicle": vehicles,
+    "CharSet/Monsters": monsters,
     "CharSet/Hero": lambda: charset(HERO),
     "CharSet/People": lambda: charset(PEOPLE),
 }

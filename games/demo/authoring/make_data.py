@@ -874,11 +874,12 @@ def guardian(eid, x, y):
                        line(10, indent=1)]
         script.append(line(20713))
         return script
-    look = {"sprite_name": "People", "sprite_index": 4, "trigger": 0}
+    look = {"sprite_name": "Monsters", "sprite_index": 0, "trigger": 0}
     return {"id": eid, "name": "岩の番人", "x": x, "y": y, "pages": [
         page(1, fight(True), **look),
         page(2, fight(False), LOST_TO_GUARDIAN, **look),
-        page(3, [line(10110, text="崩れた岩が静かに横たわっている。")], GUARDIAN_BEATEN, **look),
+        page(3, [line(10110, text="崩れた岩が静かに横たわっている。")], GUARDIAN_BEATEN,
+             sprite_name="People", sprite_index=4, trigger=0),
     ]}
 
 
