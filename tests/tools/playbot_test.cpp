@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
   int status = std::system((command + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -26,8 +26,8 @@ TEST(Playbot, PlansAreReadStrictly) {
   EXPECT_EQ(steps[1].Kind, "talk");
   EXPECT_EQ(steps[1].Args, (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(steps[1].Line, 4);
-  for (const char* bad : {"fly 3", "wait", "wait x", "walk Up", "walk Decision 2", "walk Up x", "bump Nowhere",
-                          "tap", "tap Jump", "talk yes", "scene dungeon", "expect 1 2", "mark"})
+  for (const char* bad : {"fly 3", "wait", "wait x", "walk Up", "walk Decision 2", "walk Up x", "bump Nowhere", "tap",
+                          "tap Jump", "talk yes", "scene dungeon", "expect 1 2", "mark"})
     EXPECT_THROW(playbot::ParsePlan(bad), playbot::EPlanError) << bad;
 }
 
@@ -41,10 +41,11 @@ TEST(Playbot, TheRecordedKeysReplayTheSameGame) {
   fs::copy(demo, dir.path() / "a", fs::copy_options::recursive);
   fs::copy(demo, dir.path() / "b", fs::copy_options::recursive);
   testsupport::WriteFile(dir.path() / "plan.txt", kPlan);
-  const fs::path keys = dir.path() / "keys.txt", botState = dir.path() / "bot.lsd", replayed = dir.path() / "replay.lsd";
-  ASSERT_EQ(Run((testsupport::BinaryDir() / "tools/playbot/playbot").string() + " " + (dir.path() / "plan.txt").string() +
-                " " + keys.string() + " --game " + (dir.path() / "a").string() + " --save-state " + botState.string() +
-                " TestPlay"),
+  const fs::path keys = dir.path() / "keys.txt", botState = dir.path() / "bot.lsd",
+                 replayed = dir.path() / "replay.lsd";
+  ASSERT_EQ(RunCommand((testsupport::BinaryDir() / "tools/playbot/playbot").string() + " " +
+                       (dir.path() / "plan.txt").string() + " " + keys.string() + " --game " +
+                       (dir.path() / "a").string() + " --save-state " + botState.string() + " TestPlay"),
             0);
   const std::string recorded = testsupport::ReadFile(keys);
   const size_t mark = recorded.find("# mark joined ");
@@ -52,9 +53,9 @@ TEST(Playbot, TheRecordedKeysReplayTheSameGame) {
   const uint64_t end = std::stoull(recorded.substr(recorded.find("# end ") + 6));
   EXPECT_EQ(std::stoull(recorded.substr(mark + 14)), end);
 
-  ASSERT_EQ(Run((testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
-                (dir.path() / "b").string() + " --input " + keys.string() + " --frames " + std::to_string(end) +
-                " --save-state " + replayed.string() + " TestPlay"),
+  ASSERT_EQ(RunCommand((testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
+                       (dir.path() / "b").string() + " --input " + keys.string() + " --frames " + std::to_string(end) +
+                       " --save-state " + replayed.string() + " TestPlay"),
             0);
   TLcfgSaveData bot, replay;
   bot.LoadFromFile(botState.string());
@@ -72,9 +73,9 @@ TEST(Playbot, APlanThatCannotGoOnEndsWithTheReason) {
   testsupport::TempDir dir;
   fs::copy(testsupport::BinaryDir() / "games" / "demo", dir.path() / "g", fs::copy_options::recursive);
   testsupport::WriteFile(dir.path() / "plan.txt", "wait 120\ntap Decision\nscene field\nexpect 9 9 9\n");
-  EXPECT_EQ(Run((testsupport::BinaryDir() / "tools/playbot/playbot").string() + " " +
-                (dir.path() / "plan.txt").string() + " " + (dir.path() / "keys.txt").string() + " --game " +
-                (dir.path() / "g").string() + " TestPlay"),
+  EXPECT_EQ(RunCommand((testsupport::BinaryDir() / "tools/playbot/playbot").string() + " " +
+                       (dir.path() / "plan.txt").string() + " " + (dir.path() / "keys.txt").string() + " --game " +
+                       (dir.path() / "g").string() + " TestPlay"),
             1);
 }
 
