@@ -1,9 +1,6 @@
 #include "play_plan.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 #include "platform/platform.h"
 #include "script/globals.h"
@@ -174,11 +171,11 @@ void TPlayBot::Battle() {
   if (pending_.empty() && frame_ - lastKey_ >= kKeyGap) Tap(platform::vk::Return);
 }
 
-void TPlayBot::Advance(const TView& view, size_t firstChoice) {
+void TPlayBot::Advance(const TView& view) {
   const TStep& s = steps_[step_];
   if (!pending_.empty() || frame_ - lastKey_ < kKeyGap) return;
   if (view.Choice) {
-    size_t answer = firstChoice + choice_;
+    const size_t answer = choice_;
     if (answer >= s.Args.size()) return Fail("a choice came up and the step has no answer left");
     ++choice_;
     int downs = std::stoi(s.Args[answer]);
@@ -270,7 +267,7 @@ bool TPlayBot::RunStep(const TView& view) {
     // Another scene took over (save screen, shop, name entry, title): the plan goes on there.
     return seenBusy_;
   }
-  Advance(view, 0);
+  Advance(view);
   if (view.Free()) ++freeFrames_;
   if (k == "talk" && !seenBusy_ && frame_ - since_ > 60) Fail("nobody answered");
   // Nothing ran yet: an event may still start once the screen has faded in.

@@ -66,7 +66,8 @@ class TPlayBot {
   void ReleaseAll();
   void NextStep();
   void Battle();
-  void Advance(const TView& view, size_t firstChoice);
+  /// Answers a choice or moves a finished message on.
+  void Advance(const TView& view);
   bool RunStep(const TView& view);
 
   std::vector<TStep> steps_;
