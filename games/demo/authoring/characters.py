@@ -251,13 +251,18 @@ def boat_frame(c, ox, oy, d, p):
     c.blit(f, ox, oy)
 
 
-def vehicles():
-    """Vehicle sheet: the lake's rowing boat as character 0."""
+def single_sheet(frame):
+    """A character sheet whose character 0 is drawn by `frame(c, ox, oy, direction, pattern)`."""
     c = Canvas(288, 256)
     for d in range(4):
         for p in range(3):
-            boat_frame(c, p * 24, d * 32, d, p)
+            frame(c, p * 24, d * 32, d, p)
     return c
+
+
+def vehicles():
+    """Vehicle sheet: the lake's rowing boat as character 0."""
+    return single_sheet(boat_frame)
 
 
 # The rock guardian's stone and glow, as in its battle picture (battlers.golem).
@@ -341,11 +346,7 @@ def golem_frame(c, ox, oy, d, p):
 
 def monsters():
     """Monsters sheet: the rock guardian of the bridge as character 0."""
-    c = Canvas(288, 256)
-    for d in range(4):
-        for p in range(3):
-            golem_frame(c, p * 24, d * 32, d, p)
-    return c
+    return single_sheet(golem_frame)
 
 
 PICTURES = {
