@@ -162,6 +162,7 @@ void TPlayBot::NextStep() {
   freeFrames_ = 0;
   choice_ = 0;
   seenBusy_ = false;
+  pushed_ = false;
   since_ = frame_;
 }
 
@@ -228,10 +229,10 @@ bool TPlayBot::RunStep(const TView& view) {
     lastMap_ = view.Map, lastX_ = view.X, lastY_ = view.Y;
     if (k == "bump") {
       // A short push that turns the party towards whatever stands there.
-      if (count_ == 0 && freeFrames_ == 0) {
+      if (count_ == 0 && !pushed_) {
         if (!view.Free()) return false;
         Press(key);
-        freeFrames_ = 1;
+        pushed_ = true;
         since_ = frame_;
         return false;
       }
@@ -291,7 +292,10 @@ std::vector<shell::TInputEvent> TPlayBot::Frame(uint64_t frame, const TView& vie
     // that nobody answered yet, starts afresh.
     settle_ = 90;
     const std::string& k = steps_[step_].Kind;
-    if (k == "bump" || (k == "talk" && !seenBusy_)) freeFrames_ = count_ = 0;
+    if (k == "bump" || (k == "talk" && !seenBusy_)) {
+      count_ = 0;
+      pushed_ = false;
+    }
     return out_;
   }
   if (settle_ > 0 && view.Scene == SceneField) {

@@ -88,7 +88,8 @@ class TPlayBot {
   std::vector<int> pending_;  ///< keys still to tap, one every few frames
   int lastMap_ = 0, lastX_ = 0, lastY_ = 0;
   bool seenBusy_ = false;
-  int settle_ = 0;  ///< frames to wait on the field after a battle
+  bool pushed_ = false;  ///< a bump's key went down
+  int settle_ = 0;       ///< frames to wait on the field after a battle
 };
 
 /// The plan's name of a scene number ("field", "battle" ...).
