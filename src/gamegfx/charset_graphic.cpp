@@ -45,7 +45,7 @@ void TLcfCharSetGraphic::DrawCharacter(gfx::TLumenBoard& board, int x, int y, in
   const int top = (c / 4) * 128 + kFrameHeight * d;
 
   sheet.SetTransparent(Transparent);
-  sheet.LocalColor.SetTone(100, 100, 100, Gray ? 0 : 100);
+  sheet.LocalColor.SetColor(100, 100, 100, Gray ? 0 : 100, FlashRed, FlashGreen, FlashBlue, FlashStrength);
   const int full = 255 - 30 * Translucency;
   const int half = full / 2;
   const int dx = x - 12;
@@ -54,10 +54,20 @@ void TLcfCharSetGraphic::DrawCharacter(gfx::TLumenBoard& board, int x, int y, in
     board.DrawSheet(dx, y - 32 + firstRow, sheet, gfx::Bounds(left, top + firstRow, kFrameWidth, rows));
   };
   switch (bushMode) {
-    case 0: part(0, 32, full); break;
-    case 1: part(0, 21, full); part(21, 11, half); break;
-    case 2: part(0, 16, full); part(16, 16, half); break;
-    case 3: part(0, 32, half); break;
+    case 0:
+      part(0, 32, full);
+      break;
+    case 1:
+      part(0, 21, full);
+      part(21, 11, half);
+      break;
+    case 2:
+      part(0, 16, full);
+      part(16, 16, half);
+      break;
+    case 3:
+      part(0, 32, half);
+      break;
   }
   sheet.SetOpacity(255);
 }
@@ -87,6 +97,7 @@ void TLcfCharSetGraphic::ClearCache() {
   Transparent = false;
   Translucency = 0;
   Gray = false;
+  FlashRed = FlashGreen = FlashBlue = FlashStrength = 0;
 }
 
 }  // namespace gamegfx

@@ -51,6 +51,8 @@ class TLcfCharSetGraphic {
   bool Transparent = false;
   int Translucency = 0;  ///< level n: opacity 255 − 30·n
   bool Gray = false;
+  /// The character's own flash: colour 0-31 per channel, strength 0 (none) to 32.
+  int FlashRed = 0, FlashGreen = 0, FlashBlue = 0, FlashStrength = 0;
 
  private:
   std::vector<std::string> Names_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 #include "audio/cadenza.h"
 #include "data/chipset.h"
@@ -272,15 +274,43 @@ void TLcfFieldScene::Update() {
   }
 }
 
-void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c) {
+namespace {
+
+/// Where a character shows besides its own place: on a looping map that is
+/// hardly larger than the screen, the copy one map width to the right or one
+/// map height down would otherwise leave a gap at the seam.
+int LoopCopies(const TLcfgMap& map, std::array<std::pair<int, int>, 4>& offsets) {
+  int count = 0;
+  offsets[size_t(count++)] = {0, 0};
+  const int w = map.Width() * 16, h = map.Height() * 16;
+  const bool copyX = map.LoopsX() && map.Width() <= 21, copyY = map.LoopsY() && map.Height() <= 16;
+  if (copyX) {
+    offsets[size_t(count++)] = {w, 0};
+    if (copyY) offsets[size_t(count++)] = {w, h};
+  }
+  if (copyY) offsets[size_t(count++)] = {0, h};
+  return count;
+}
+
+}  // namespace
+
+void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c, int shakeX, int shakeY) {
   if (!c.Active) return;
+  // The party is not seen while it sits in a vehicle or is hidden.
+  if (const TLcfgParty* party = state::Party(); &c == party && !party->Visible()) return;
   auto& board = Lumen().Board;
-  const int counter = static_cast<int>(state::GameSystem().FrameCount);
+  TLcfgMap* map = state::MapState();
+  std::array<std::pair<int, int>, 4> copies{};
+  const int copyCount = map ? LoopCopies(*map, copies) : 1;
+  const int x = c.ScreenX() + shakeX, y = c.ScreenY() + shakeY - c.JumpHeight();
+
   if (c.CharSetName.empty()) {
     if (!ChipSetGraphic.HasChipSet()) return;
+    const int counter = static_cast<int>(state::GameSystem().FrameCount);
     ChipSetGraphic.SetTranslucency(c.Transparency);
-    ChipSetGraphic.DrawTile(board, c.ScreenX() - 8, c.ScreenY() - c.JumpHeight() - 16, 16, c.CharSetIndex + 10000,
-                            counter);
+    for (int i = 0; i < copyCount; ++i)
+      ChipSetGraphic.DrawTile(board, x - 8 + copies[size_t(i)].first, y - 16 + copies[size_t(i)].second, 16,
+                              c.CharSetIndex + 10000, counter);
     ChipSetGraphic.SetTranslucency(0);
     return;
   }
@@ -289,10 +319,26 @@ void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c) {
   FieldParts().ApplyScreenTone(CharSetGraphic.CharSetSheet(slot));
   CharSetGraphic.Transparent = true;
   CharSetGraphic.Translucency = std::clamp(c.Transparency, 0, 7);
-  int bush = 0;
-  if (int depth = c.TerrainDepth(); depth > 0) bush = std::clamp(depth, 0, 3);
-  CharSetGraphic.DrawCharacter(board, c.ScreenX(), c.ScreenY() - c.JumpHeight(), slot, c.CharSetIndex, c.Facing,
-                               c.Pattern, bush);
+
+  // The aircraft in the air: its shadow on the ground, the sprite raised
+  // above it, and no flash.
+  if (const auto* ship = c.Flying ? dynamic_cast<const TLcfgShip*>(&c) : nullptr; ship && ship->Airborne()) {
+    if (auto* sys = windows::WindowGlobals().SystemGraphic)
+      sys->DrawAirshipShadow(board, x - 8, y - 16, ship->ShadowStrength());
+    CharSetGraphic.FlashStrength = 0;
+    CharSetGraphic.DrawCharacter(board, x, y - ship->Altitude(), slot, c.CharSetIndex, c.Facing, c.Pattern, 0);
+    return;
+  }
+
+  CharSetGraphic.FlashRed = std::clamp(c.FlashRed, 0, 31);
+  CharSetGraphic.FlashGreen = std::clamp(c.FlashGreen, 0, 31);
+  CharSetGraphic.FlashBlue = std::clamp(c.FlashBlue, 0, 31);
+  CharSetGraphic.FlashStrength = std::clamp(static_cast<int>(std::lround(c.FlashLevel)), 0, 32);
+  const int bush = std::clamp(c.TerrainDepth(), 0, 3);
+  for (int i = 0; i < copyCount; ++i)
+    CharSetGraphic.DrawCharacter(board, x + copies[size_t(i)].first, y + copies[size_t(i)].second, slot, c.CharSetIndex,
+                                 c.Facing, c.Pattern, bush);
+  CharSetGraphic.FlashStrength = 0;
 }
 
 void TLcfFieldScene::Draw() {
@@ -385,12 +431,12 @@ void TLcfFieldScene::Draw() {
     }
   }
 
-  for (TLcfgCharacter* c : layers[0]) DrawCharacter(*c);
+  for (TLcfgCharacter* c : layers[0]) DrawCharacter(*c, shakeX, shakeY);
   // Layer 1 row by row, so lower rows overlap higher ones.
   for (int row = -1; row <= 16; ++row) {
     const int top = 16 * row;
     for (TLcfgCharacter* c : layers[1])
-      if (c->ScreenY() > top && c->ScreenY() <= top + 16) DrawCharacter(*c);
+      if (c->ScreenY() > top && c->ScreenY() <= top + 16) DrawCharacter(*c, shakeX, shakeY);
   }
   // Star pass: star chips cover the characters.
   if (chips)
@@ -401,10 +447,10 @@ void TLcfFieldScene::Draw() {
         if (cell.LowerStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Lower, counter);
         if (cell.UpperStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Upper, counter);
       }
-  for (TLcfgCharacter* c : layers[2]) DrawCharacter(*c);
+  for (TLcfgCharacter* c : layers[2]) DrawCharacter(*c, shakeX, shakeY);
   for (int i = 0; i < map->CharacterCount(); ++i) {
     TLcfgCharacter* c = map->CharacterAt(i);
-    if (c && c != party && c->Flying && c->IsOnScreen()) DrawCharacter(*c);
+    if (c && c != party && c->Flying && c->IsOnScreen()) DrawCharacter(*c, shakeX, shakeY);
   }
   parts.DrawMapAnimation(board);
   parts.DrawWeather(board);

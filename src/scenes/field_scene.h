@@ -69,6 +69,7 @@ class TLcfFieldScene : public TLcfScene {
  private:
   scenes::TFieldParts& FieldParts() const;
   void AutoScrollPanorama();
-  void DrawCharacter(TLcfgCharacter& character);
+  /// Draws a character moved by the screen shake (pixels).
+  void DrawCharacter(TLcfgCharacter& character, int shakeX, int shakeY);
   gamegfx::TChipSetSettings chipSetSettings_;
 };

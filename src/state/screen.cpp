@@ -325,13 +325,13 @@ void TLcfgScreen::DrawWeather(gfx::TLumenBoard& board) {
   const int count = int(std::clamp<int64_t>(40 * strength + 20, 0, kParticles));
   const int maxLife = rain ? kRainLife : kSnowLife;
   const gfx::TRect source = rain ? gfx::TRect{0, 0, 6, 24} : gfx::TRect{0, 24, 2, 26};
-  const int baseX = ScrollX / 16 + ShakeX, baseY = ScrollY / 16;
+  const int baseX = MapOriginX(), baseY = MapOriginY();
   for (int i = 0; i < count; ++i) {
     const TParticle& p = particles_[size_t(i)];
     if (p.Life < 1 || p.Life > maxLife) continue;
     weatherSheet_.SetOpacity(int(p.Life * (strength + (rain ? 5 : 7))));
-    for (int a = -1; a <= 1; ++a)
-      for (int b = -1; b <= 2; ++b)
+    for (int a = -2; a <= 1; ++a)
+      for (int b = -2; b <= 1; ++b)
         board.DrawSheet(baseX + 320 * a + p.X, baseY + 160 * b + p.Y, weatherSheet_, source);
   }
 }
@@ -339,9 +339,9 @@ void TLcfgScreen::DrawWeather(gfx::TLumenBoard& board) {
 void TLcfgScreen::DrawMapAnimation(gfx::TLumenBoard& board) {
   if (!animation_.Playing) return;
   if (AnimationWholeScreen) {
-    const int baseX = ScrollX / 16 + ShakeX, baseY = ScrollY / 16;
-    for (int a = -1; a <= 1; ++a)
-      for (int b = -1; b <= 2; ++b) animation_.DrawAt(board, baseX + 320 * a, baseY + 160 * b);
+    const int baseX = MapOriginX(), baseY = MapOriginY();
+    for (int a = -2; a <= 2; ++a)
+      for (int b = -2; b <= 3; ++b) animation_.DrawAt(board, baseX + 320 * a, baseY + 160 * b);
     return;
   }
   animation_.Draw(board, ShakeX);

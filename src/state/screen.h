@@ -67,6 +67,16 @@ class TLcfgScreen : public data::TCatalogBaseItem {
   /// The same with the sheet's own tone given, and only the screen's flash.
   void ApplyFlashOnly(gfx::TLumenSheet& sheet, int red, int green, int blue, int saturation) const;
 
+  /// Where the 320 × 160 field of weather particles and whole-screen map
+  /// animations begins on the screen. It is fixed to the map like the tiles
+  /// and the pictures that stay on a spot: the view moving right by n pixels
+  /// carries it n pixels left, and it shakes with the tiles. The field
+  /// repeats every 320 × 160 pixels, so the origin is given in 0-319 and
+  /// 0-159 (before the shake); the copies drawn around it reach past every
+  /// edge of the screen by more than a rain streak or an animation frame.
+  int MapOriginX() const { return (320 - ScrollX / 16 % 320) % 320 + ShakeX; }
+  int MapOriginY() const { return (160 - ScrollY / 16 % 160) % 160; }
+
   // Rounded read-outs.
   int Red() const;
   int Green() const;

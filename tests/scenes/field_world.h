@@ -37,6 +37,10 @@ class TPartsLog : public scenes::TFieldParts {
     if (onForeground) onForeground();
   }
   void UpdateScreen() override { calls.push_back("screen"); }
+  void ShakeOffsets(int& x, int& y) const override {
+    x = shakeX;
+    y = 0;
+  }
   void StopFlash() override { calls.push_back("stop-flash"); }
   void StopMapAnimation() override { calls.push_back("stop-animation"); }
   void UpdatePictures() override { calls.push_back("pictures"); }
@@ -51,6 +55,7 @@ class TPartsLog : public scenes::TFieldParts {
   std::vector<std::string> calls;
   scenes::TMessageWindowView message;
   std::function<void()> onForeground;
+  int shakeX = 0;  ///< the screen shake the field draws with
 };
 
 struct FieldSceneWorld : FieldWorld {
@@ -60,7 +65,7 @@ struct FieldSceneWorld : FieldWorld {
   TPartsLog parts;
   int framesWaited = 0;
 
-  FieldSceneWorld() {
+  explicit FieldSceneWorld(int w = 20, int h = 15, uint8_t wrap = 0) : FieldWorld(w, h, wrap) {
     auto& g = shell::Shell();
     g.Platform = &platform;
     g.LumenDraw = &draw;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "gamegfx/gamegfx_fixtures.h"
 #include "platform/random.h"
@@ -193,6 +194,67 @@ TEST(ScreenDraw, PicturesZoomedTurnedAndRippledWithTheTopOneLast) {
   gfxtest::ExpectGolden(board, "scenes", "pictures");
   // Transparency 50 draws at opacity 128.
   EXPECT_EQ(list.Picture(3).Sheet().Opacity(), 128);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenDraw, WeatherAndPicturesOnTheMapStayOnTheirSpotWhenTheViewMoves) {
+  // The view moves 37 pixels right and 11 down: whatever is fixed to the map
+  // moves 37 pixels left and 11 up on the screen, like the ground.
+  constexpr int kRight = 37, kDown = 11;
+  auto uniform = [](gfx::TLumenBoard& board) {
+    for (int y = 0; y < board.Height(); ++y)
+      for (int x = 0; x < board.Width(); ++x) board.Row(y)[x] = 0x4208;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TLcfgScreen&, TLcfgPicture&)> setUp;
+  };
+  const Case cases[] = {
+      {"rain", [](TLcfgScreen& s, TLcfgPicture&) { s.SetWeather(TLcfgScreen::WeatherRain, 2); }},
+      {"snow", [](TLcfgScreen& s, TLcfgPicture&) { s.SetWeather(TLcfgScreen::WeatherSnow, 2); }},
+      {"picture on the map",
+       [](TLcfgScreen&, TLcfgPicture& pictures) {
+         TPictureValues v;
+         v.X = 200;
+         v.Y = 150;
+         v.MovesWithMap = true;
+         pictures.Picture(1).ShowPicture("Card", v);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateWorld w;
+    testsupport::WriteFile(w.game.path() / "Picture" / "Card.bmp", [] {
+      auto bytes = gfx::EncodeBmp(Card());
+      return std::string(bytes.begin(), bytes.end());
+    }());
+    platform::Random().Seed(7);
+    TLcfgScreen& s = *state::Screen();
+    TLcfgPicture& pictures = *state::Pictures();
+    c.setUp(s, pictures);
+    for (int f = 0; f < 30; ++f) s.UpdateScreen();
+    auto draw = [&] {
+      gfx::TLumenBoard board(320, 240);
+      uniform(board);
+      s.DrawWeather(board);
+      pictures.Picture(1).DrawPicture(board, &s);
+      return board;
+    };
+    const gfx::TLumenBoard before = draw();
+    s.Scroll(16 * kRight, 16 * kDown);
+    pictures.Scroll(16 * kRight, 16 * kDown);
+    const gfx::TLumenBoard after = draw();
+    int marked = 0;
+    for (int y = 0; y + kDown < 240; ++y)
+      for (int x = 0; x + kRight < 320; ++x) {
+        ASSERT_EQ(after.Row(y)[x], before.Row(y + kDown)[x + kRight]) << x << "," << y;
+        marked += after.Row(y)[x] != 0x4208;
+      }
+    EXPECT_GT(marked, 200);
+  }
 }
 
 }  // namespace
