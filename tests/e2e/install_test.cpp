@@ -21,7 +21,7 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-int Run(const std::string& command) {
+int RunShell(const std::string& command) {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -31,8 +31,9 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     prefix_ = new TempDir;
     const std::string log = prefix_->str() + "install.log";
-    installed_ = Run(std::string(STORYLOOM_CMAKE_COMMAND) + " --install " + Quote(testsupport::BinaryDir().string()) +
-                     " --prefix " + Quote(prefix_->str() + "usr") + " >" + Quote(log) + " 2>&1") == 0;
+    installed_ =
+        RunShell(std::string(STORYLOOM_CMAKE_COMMAND) + " --install " + Quote(testsupport::BinaryDir().string()) +
+                 " --prefix " + Quote(prefix_->str() + "usr") + " >" + Quote(log) + " 2>&1") == 0;
     if (!installed_) std::fprintf(stderr, "%s", testsupport::ReadFile(log).c_str());
   }
   static void TearDownTestSuite() {
@@ -55,7 +56,7 @@ TEST_F(Installed, TheTreeHoldsProgramsDemoPagesEntriesIconsAndMetadata) {
   EXPECT_EQ(programs, (std::set<std::string>{"storyrun", "storyloom-setup", "storyloom-scrubber", "storyloom-lcftool",
                                              "storyloom-imgconv", "storyloom-pixtool", "storyloom-midigen",
                                              "storyloom-wavgen", "storyloom-movgen", "storyloom-playbot"}));
-  for (const std::string& file : {
+  for (const char* file : {
            "share/games/storyloom/demo/StoryRun.ldb",
            "share/games/storyloom/demo/StoryRun.lmt",
            "share/games/storyloom/demo/StoryRun.ini",
@@ -95,11 +96,12 @@ TEST_F(Installed, StoryRunWithNoGameAtHandPlaysTheInstalledDemo) {
   const std::string installedShot = elsewhere.str() + "installed.png", builtShot = elsewhere.str() + "built.png";
   const std::string env = "cd " + Quote(elsewhere.str()) + " && XDG_CONFIG_HOME=" + Quote(config.str()) + " ";
   const std::string args = " --headless --frames 600 --seed 7 --screenshot 600:";
-  ASSERT_EQ(Run(env + Quote((Usr() / "bin/storyrun").string()) + args + Quote(installedShot) + " >/dev/null 2>&1"), 0);
-  ASSERT_EQ(
-      Run(env + Quote((testsupport::BinaryDir() / "storyrun").string()) + " --game " +
-          Quote((testsupport::BinaryDir() / "games/demo").string()) + args + Quote(builtShot) + " >/dev/null 2>&1"),
-      0);
+  ASSERT_EQ(RunShell(env + Quote((Usr() / "bin/storyrun").string()) + args + Quote(installedShot) + " >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(RunShell(env + Quote((testsupport::BinaryDir() / "storyrun").string()) + " --game " +
+                     Quote((testsupport::BinaryDir() / "games/demo").string()) + args + Quote(builtShot) +
+                     " >/dev/null 2>&1"),
+            0);
   const std::string picture = testsupport::ReadFile(installedShot);
   EXPECT_FALSE(picture.empty());
   EXPECT_EQ(picture, testsupport::ReadFile(builtShot));

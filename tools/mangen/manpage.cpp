@@ -157,7 +157,10 @@ std::vector<std::vector<std::string>> SplitBlocks(const std::vector<std::string>
       close();
     } else if (IsBlank(line)) {
       close();
-    } else if (StartsWith(line, "- ") || StartsWith(line, "#")) {
+    } else if (StartsWith(line, "#")) {
+      close();
+      blocks.push_back({line});
+    } else if (StartsWith(line, "- ")) {
       close();
       current.push_back(line);
     } else if (StartsWith(Trim(line), "|") != (!current.empty() && StartsWith(Trim(current.front()), "|"))) {
