@@ -15,7 +15,14 @@ lintian --fail-on error --info --display-info "$deb"
 
 echo "== menu entries and metadata"
 data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+brought=""
+# Whatever happens, the machine is left without the package and what it brought.
+cleanup() {
+  rm -rf "$data"
+  if dpkg-query -W -f='${Status}' storyloom 2>/dev/null | grep -q "install ok"; then apt-get purge -y -qq storyloom >/dev/null; fi
+  if [ -n "$brought" ]; then apt-get purge -y -qq $brought >/dev/null; fi
+}
+trap cleanup EXIT
 dpkg-deb -x "$deb" "$data"
 desktop-file-validate "$data"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$data"/usr/share/metainfo/*.metainfo.xml
@@ -23,11 +30,15 @@ appstreamcli validate --no-net "$data"/usr/share/metainfo/*.metainfo.xml
 echo "== installing"
 export DEBIAN_FRONTEND=noninteractive
 if dpkg-query -W -f='${Status}' storyloom 2>/dev/null | grep -q "install ok"; then apt-get purge -y -qq storyloom; fi
+installed() { dpkg -l | awk '/^ii/ {print $2}' | sort; }
+packages_before="$(installed)"
 dirs_before="$(mktemp)"
 find /usr /etc -xdev -type d 2>/dev/null | sort > "$dirs_before"
 # The full soundfont is only recommended; CI saves the large download.
 apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 files="$(dpkg -L storyloom)"
+# What the installation brought besides the package: its dependencies, removed again below.
+brought="$(comm -13 <(echo "$packages_before") <(installed) | grep -v '^storyloom$' || true)"
 
 echo "== playing the installed demo"
 played="$(mktemp -d)"
