@@ -2,7 +2,8 @@
 # Builds the Debian package and checks it as a user's machine would see it: lintian with no
 # errors, the menu entries and the metadata valid, and the package installed, played,
 # read with man, and purged without a trace. Runs as root (CI) and leaves the machine as
-# it found it. Usage: scripts/check-package.sh
+# it found it, but for a storyloom package installed before, which it purges first.
+# Usage: scripts/check-package.sh
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source "$here/scripts/deps.sh"
