@@ -165,11 +165,11 @@ std::string UsageText() {
          "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
 }
 
-// The demo game sits beside the program in the build tree and under share/ when installed.
+// The demo game sits beside the program in the build tree, and where the build placed it
+// (STORYLOOM_INSTALLED_DEMO, a path from the program's folder) when installed.
 std::string DemoGameFolder(const std::string& programFolder) {
   const std::filesystem::path program(programFolder);
-  for (const std::filesystem::path& candidate :
-       {program / "games" / "demo", program / ".." / "share" / "storyloom" / "demo"}) {
+  for (const std::filesystem::path& candidate : {program / "games" / "demo", program / STORYLOOM_INSTALLED_DEMO}) {
     if (HoldsDatabase(candidate.string())) return candidate.lexically_normal().string();
   }
   return {};

@@ -40,7 +40,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 std::string UsageText();
 
 /// The demo game shipped with the program: `<program>/games/demo` in the build tree, else
-/// `<program>/../share/storyloom/demo` when installed; empty when neither holds a database.
+/// `<program>/../share/games/storyloom/demo` when installed (the path the build chose for
+/// the install tree); empty when neither holds a database.
 std::string DemoGameFolder(const std::string& programFolder);
 
 /// The game folder: --game DIR; else the program's folder if it holds

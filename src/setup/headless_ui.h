@@ -24,6 +24,8 @@ class THeadlessUi final : public ISetupUi {
   bool CopyProgress(uint64_t, uint64_t) override { return true; }
   void EndCopy() override {}
   bool WaitsForMedium() const override { return false; }
+  /// Headless runs install from the folder named or the current one; nobody is asked.
+  std::string ChooseMediumFolder() override { return {}; }
 
  private:
   bool Answered(const std::string& text);

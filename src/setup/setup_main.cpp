@@ -7,6 +7,7 @@
 #include "setup/headless_ui.h"
 #include "setup/installer.h"
 #include "setup/scrubber.h"
+#include "setup/setup_texts.h"
 
 namespace setup {
 
@@ -30,6 +31,27 @@ std::unique_ptr<ISetupUi> MakeUi(bool headless, bool yes, const GuiFactory& gui)
 }
 
 }  // namespace
+
+std::string ChooseMedium(ISetupUi& ui, const std::string& named, const std::string& current, bool ask) {
+  auto absolute = [](const std::string& folder) {
+    std::error_code ec;
+    return platform::WithTrailingSlash(std::filesystem::absolute(folder, ec).lexically_normal().string());
+  };
+  auto holdsIni = [](const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder + "Setup.ini", ec);
+  };
+  if (!named.empty()) return absolute(named);
+  std::string medium = absolute(current);
+  if (!ask || holdsIni(medium)) return medium;
+  for (;;) {
+    std::string chosen = ui.ChooseMediumFolder();
+    if (chosen.empty()) return {};
+    medium = absolute(chosen);
+    if (holdsIni(medium)) return medium;
+    ui.Error(texts::kNoSetupIni);
+  }
+}
 
 int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
   std::string medium;
@@ -58,11 +80,10 @@ int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
   }
   if (headless && !choices.target) return Usage(kSetupUsage);
   if (!headless && yes) return Usage(kSetupUsage);
-  std::error_code ec;
-  medium = platform::WithTrailingSlash(
-      std::filesystem::absolute(medium.empty() ? "." : medium, ec).lexically_normal().string());
   auto ui = MakeUi(headless, yes, gui);
   if (!ui) return 1;
+  medium = ChooseMedium(*ui, medium, ".", !headless);
+  if (medium.empty()) return 1;
   return RunSetup(*ui, TSetupPlaces::FromEnvironment(), medium, choices) == SetupOutcome::Installed ? 0 : 1;
 }
 

@@ -18,6 +18,12 @@ namespace setup {
 using GuiFactory = std::function<std::unique_ptr<ISetupUi>()>;
 
 int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui);
+
+/// The medium folder to install from, ending in "/". A folder named on the command line, or
+/// a current folder that holds Setup.ini, is taken as it is. Otherwise, when `ask` (the
+/// windowed installer, as started from the desktop's menu in the home folder), the user is
+/// asked for the folder until one holds Setup.ini; empty when the question was cancelled.
+std::string ChooseMedium(ISetupUi& ui, const std::string& named, const std::string& current, bool ask);
 int ScrubberMain(const std::vector<std::string>& args, const GuiFactory& gui);
 
 }  // namespace setup

@@ -42,6 +42,8 @@ class ISetupUi {
   virtual void BeginCopy(const std::string& what) = 0;
   virtual bool CopyProgress(uint64_t done, uint64_t total) = 0;
   virtual void EndCopy() = 0;
+  /// Asks for the folder of the medium to install from; empty when the user cancelled.
+  virtual std::string ChooseMediumFolder() = 0;
   /// True when a disk prompt is repeated until the piece is there; the
   /// headless form gives up instead once a prompt has not brought it.
   virtual bool WaitsForMedium() const = 0;

@@ -168,4 +168,51 @@ TEST(GtkUi, DialogsUnderAVirtualDisplay) {
     EXPECT_TRUE(responder.texts.count(text)) << text;
 }
 
+/// Answers the medium folder dialog: opens `folder` in it, then accepts it (or cancels
+/// when `folder` is empty), and keeps the dialog's title.
+struct TMediumChooser {
+  std::string folder;
+  std::string title;
+  GtkWidget* opened = nullptr;
+
+  static gboolean Tick(gpointer data) {
+    auto* self = static_cast<TMediumChooser*>(data);
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* l = tops; l; l = l->next) {
+      GtkWidget* w = GTK_WIDGET(l->data);
+      if (!GTK_IS_FILE_CHOOSER_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+      if (self->folder.empty()) {
+        self->title = gtk_window_get_title(GTK_WINDOW(w));
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_CANCEL);
+      } else if (self->opened != w) {
+        // The folder is opened on one tick and accepted on the next, once the chooser shows it.
+        self->title = gtk_window_get_title(GTK_WINDOW(w));
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(w), self->folder.c_str());
+        self->opened = w;
+      } else {
+        gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT);
+      }
+    }
+    g_list_free(tops);
+    return G_SOURCE_CONTINUE;
+  }
+};
+
+TEST(GtkUi, MediumFolderDialogUnderAVirtualDisplay) {
+  TVirtualDisplay display;
+  if (!display.Running()) GTEST_SKIP() << "no virtual X server here";
+  auto ui = setup::GtkUiFactory()();
+  if (!ui) GTEST_SKIP() << "GTK cannot open the display";
+  TSetupWorld w;
+  const std::string medium = w.medium.substr(0, w.medium.size() - 1);
+  for (const std::string& answer : {medium, std::string()}) {
+    TMediumChooser chooser;
+    chooser.folder = answer;
+    guint source = g_timeout_add(100, &TMediumChooser::Tick, &chooser);
+    EXPECT_EQ(ui->ChooseMediumFolder(), answer);
+    g_source_remove(source);
+    EXPECT_EQ(chooser.title, setup::texts::kMediumDialogTitle);
+  }
+}
+
 }  // namespace

@@ -55,6 +55,14 @@ class TScriptedUi final : public setup::ISetupUi {
   bool CopyProgress(uint64_t, uint64_t) override { return !abortCopies; }
   void EndCopy() override {}
   bool WaitsForMedium() const override { return waits; }
+  std::vector<std::string> mediumAnswers;  ///< folders chosen in turn; then the user cancels
+  std::string ChooseMediumFolder() override {
+    log.push_back("medium?");
+    if (mediumAnswers.empty()) return {};
+    std::string answer = mediumAnswers.front();
+    mediumAnswers.erase(mediumAnswers.begin());
+    return answer;
+  }
 
   /// The log lines that start with `prefix`.
   std::vector<std::string> Lines(const std::string& prefix) const {

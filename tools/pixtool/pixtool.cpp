@@ -1,10 +1,12 @@
 // pixtool: draws a palette picture described as text and writes it as an 8-bit BMP, a palette
 // PNG or an XYZ image, or as C++ source that carries the BMP bytes inside a program.
 //
-//   pixtool INPUT.txt OUTPUT.bmp|OUTPUT.png|OUTPUT.xyz
+//   pixtool [--scale N] INPUT.txt OUTPUT.bmp|OUTPUT.png|OUTPUT.xyz
 //   pixtool --cpp NAME INPUT.txt OUTPUT.cpp     (defines `const uint8_t NAME[]` and
 //                                                `const size_t NAMESize`; NAME may carry a
 //                                                namespace, as in gamegfx::kExFontBitmap)
+//
+// --scale N (1-16) writes every pixel as an N x N square, as the icons' larger sizes are made.
 //
 // The picture text, one statement a line:
 //
@@ -23,6 +25,7 @@
 //   flip SX SY W H DX DY     the same, upside down
 //
 // Every pixel starts as index 0; palette entries never given are black. Errors name the line.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -62,6 +65,21 @@ std::string CppSource(const std::string& name, const std::vector<uint8_t>& bytes
   return s;
 }
 
+/// Every pixel as a `scale` x `scale` square; the palette stays as it is.
+gfx::TLumenBitmap Enlarge(const gfx::TLumenBitmap& in, int scale) {
+  if (scale == 1) return in;
+  gfx::TLumenBitmap out;
+  out.Reset(in.BitsPerPixel(), in.Width() * scale, in.Height() * scale, "the enlarged picture is too large");
+  out.Palette() = in.Palette();
+  const size_t bytes = size_t(in.BytesPerPixel());
+  for (int y = 0; y < out.Height(); ++y) {
+    const uint8_t* src = in.Row(y / scale);
+    uint8_t* dst = out.Row(y);
+    for (int x = 0; x < out.Width(); ++x) std::copy_n(src + size_t(x / scale) * bytes, bytes, dst + size_t(x) * bytes);
+  }
+  return out;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::string tmp = path + ".tmp";
   {
@@ -78,12 +96,21 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string cppName;
-  if (args.size() == 4 && args[0] == "--cpp") {
+  int scale = 1;
+  if (args.size() == 4 && args[0] == "--scale") {
+    const std::string& n = args[1];
+    scale = n.size() <= 2 && !n.empty() && n.find_first_not_of("0123456789") == std::string::npos ? std::stoi(n) : 0;
+    if (scale < 1 || scale > 16) {
+      std::cerr << "pixtool: --scale needs a whole number from 1 to 16, not \"" << n << "\"\n";
+      return 2;
+    }
+    args.erase(args.begin(), args.begin() + 2);
+  } else if (args.size() == 4 && args[0] == "--cpp") {
     cppName = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() != 2) {
-    std::cerr << "usage: pixtool INPUT.txt OUTPUT.bmp|.png|.xyz\n"
+    std::cerr << "usage: pixtool [--scale N] INPUT.txt OUTPUT.bmp|.png|.xyz\n"
                  "       pixtool --cpp NAME INPUT.txt OUTPUT.cpp\n";
     return 2;
   }
@@ -91,7 +118,7 @@ int main(int argc, char** argv) {
     std::ifstream in(args[0], std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + args[0]);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    gfx::TLumenBitmap bitmap = pixtool::ParsePixText(text);
+    gfx::TLumenBitmap bitmap = Enlarge(pixtool::ParsePixText(text), scale);
     std::vector<uint8_t> bytes;
     std::string ext = Extension(args[1]);
     if (!cppName.empty() || ext == "bmp") {

@@ -183,6 +183,21 @@ class TGtkUi final : public ISetupUi {
 
   bool WaitsForMedium() const override { return true; }
 
+  std::string ChooseMediumFolder() override {
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        texts::kMediumDialogTitle, Owner(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, Mnemonic(texts::kOkButton).c_str(),
+        GTK_RESPONSE_ACCEPT, texts::kCancelButton, GTK_RESPONSE_CANCEL, nullptr);
+    std::string path;
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+      gchar* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+      path = chosen ? chosen : "";
+      g_free(chosen);
+    }
+    gtk_widget_destroy(chooser);
+    Pump();
+    return path;
+  }
+
   /// The folder dialog: a GTK folder chooser preset to the box's path.
   void ChooseFolder(GtkWindow* parent, GtkEntry* entry) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
