@@ -44,6 +44,7 @@ struct TBotRun {
   uint64_t Frames = 0;                   ///< frames played until the plan ended or failed
   std::vector<shell::TInputEvent> Keys;  ///< every key the bot pressed or released
   std::string Error;
+  std::pair<int, uint64_t> Longest;  ///< the plan line of the longest step, and its frames
 };
 
 /// Plays a plan against views made up by `look` for each frame, at most `limit` frames.
@@ -55,6 +56,7 @@ TBotRun Drive(const std::string& plan, const std::function<playbot::TView(uint64
     run.Frames = f;
   }
   run.Error = bot.Error();
+  run.Longest = bot.Longest();
   return run;
 }
 
@@ -104,7 +106,7 @@ TEST(Playbot, AStepWithoutProgressFailsWhenItsBudgetRunsOut) {
   };
   const TCase cases[] = {
       {"walk Up 3\n", messageWaits, playbot::kDefaultBudget + 1,
-       "plan line 1 (walk Up 3): not done after 6000 frames; it waited for the party to go 3 tiles Up (0 so far) "
+       "plan line 1 (walk Up 3): not done after 9000 frames; it waited for the party to go 3 tiles Up (0 so far) "
        "while a message waits for a key"},
       {"wait 4\nwalk Up 3 within 100\n", messageWaits, 1 + 4 + 100 + 1,
        "line 2 (walk Up 3): not done after 100 frames"},
@@ -135,6 +137,8 @@ TEST(Playbot, KeysWaitUntilTheFieldTakesThem) {
     const int key = std::string(plan).rfind("talk", 0) == 0 ? platform::vk::Return : platform::vk::Up;
     EXPECT_EQ(FirstPress(run, key), 60u) << plan;
   }
+  // The longest step is reported for choosing budgets: here the second wait.
+  EXPECT_EQ(Drive("wait 10\nwait 30\nwait 5\n", FreeField, 100).Longest, std::make_pair(2, uint64_t{30}));
 }
 
 TEST(Playbot, TheRecordedKeysReplayTheSameGame) {

@@ -210,6 +210,7 @@ void TPlayBot::ReleaseAll() {
 }
 
 void TPlayBot::NextStep() {
+  if (frame_ - begun_ > longest_.second) longest_ = {steps_[step_].Line, frame_ - begun_};
   ++step_;
   started_ = false;
   count_ = 0;

@@ -19,9 +19,9 @@ class EPlanError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// The frames a step may take unless its line ends in `within N`: a walk with two battles
-/// fits well inside; a step that makes no progress ends the plan after this long.
-constexpr uint64_t kDefaultBudget = 6000;
+/// The frames a step may take unless its line ends in `within N`: a walk with three long
+/// battles fits inside; a step that makes no progress ends the plan after this long.
+constexpr uint64_t kDefaultBudget = 9000;
 
 struct TStep {
   std::string Kind;
@@ -65,6 +65,8 @@ class TPlayBot {
   int Line() const { return Done() ? 0 : steps_[step_].Line; }
   /// Why the plan cannot go on; empty while it can.
   const std::string& Error() const { return error_; }
+  /// The plan line of the step that took the most frames so far, and its frames.
+  std::pair<int, uint64_t> Longest() const { return longest_; }
   /// Marks of the plan: name, frame.
   const std::vector<std::pair<std::string, uint64_t>>& Marks() const { return marks_; }
 
@@ -106,7 +108,8 @@ class TPlayBot {
   bool pushed_ = false;  ///< a bump's key went down
   int settle_ = 0;       ///< frames to wait on the field after a battle
   uint64_t begun_ = 0;   ///< frame the step began; its budget counts from here
-  bool live_ = false;    ///< the game's frame counter moved since the last frame
+  std::pair<int, uint64_t> longest_{0, 0};
+  bool live_ = false;  ///< the game's frame counter moved since the last frame
   uint32_t lastTick_ = 0;
 };
 

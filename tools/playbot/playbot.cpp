@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(last), bot.Line());
     return 1;
   }
-  std::printf("playbot: plan done at frame %llu\n", static_cast<unsigned long long>(last));
+  std::printf("playbot: plan done at frame %llu; the longest step, plan line %d, took %llu frames\n",
+              static_cast<unsigned long long>(last), bot.Longest().first,
+              static_cast<unsigned long long>(bot.Longest().second));
   return code;
 }
