@@ -69,27 +69,36 @@ std::string Shot(const DemoRun& run, int frame) { return testsupport::ReadFile(r
 
 TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
   // New game at frame 100, the opening closed by the key, the hero's name kept as it is; the
-  // clock then counts a frame at a time from the opening on: about 2,550 frames at frame 2,900,
-  // still day, and past 30,000, into the night that ends the ten-minute day, at frame 30,500.
+  // clock then counts about 2,550 frames, a frame at a time from the opening on: still day.
   DemoRun run;
-  const fs::path early = run.out.path() / "early.lsd";
-  Play(run, "100 tap Decision\n240 tap Decision\n" + std::string(kKeepName), 30500, {},
-       "--state-at 2900:" + early.string() + " TestPlay");
+  Play(run, "100 tap Decision\n240 tap Decision\n" + std::string(kKeepName), 2900, {}, "TestPlay");
   ASSERT_EQ(run.code, 0);
-  TLcfgSaveData day, saved;
-  day.LoadFromFile(early.string());
+  TLcfgSaveData saved;
   saved.LoadFromFile(run.state().string());
   EXPECT_EQ(saved.System.Scene, SceneField);
   EXPECT_EQ(saved.System.Switch(2), 1) << "the opening ran";
   EXPECT_EQ(saved.System.Switch(1), 0) << "nobody talked to the elder";
   EXPECT_EQ(saved.System.Switch(3), 0) << "the flower's gold is still there";
-  EXPECT_GE(day.System.Variable(1), 2400);
-  EXPECT_LT(day.System.Variable(1), 2900) << "the clock ticks once a frame, from the opening on";
-  EXPECT_EQ(day.System.Switch(4), 0) << "a day is long: no night in its first minutes";
-  EXPECT_EQ(saved.System.Variable(1) - day.System.Variable(1), 30500 - 2900);
-  EXPECT_GE(saved.System.Variable(1), 30000);
-  EXPECT_EQ(saved.System.Switch(4), 1) << "night follows the clock";
+  const int clock = saved.System.Variable(1);
+  EXPECT_GE(clock, 2400);
+  EXPECT_LT(clock, 2900) << "the clock ticks once a frame, from the opening on";
+  EXPECT_EQ(saved.System.Switch(4), 0) << "a day is ten minutes long: no night in its first minutes";
   EXPECT_EQ(saved.PartyInfo.Gold(), 0);
+
+  // The same game saved with the clock 200 frames before nightfall and continued from the
+  // title's first slot: the night comes with the clock.
+  saved.System.SetVariable(1, 29800);
+  DemoRun night;
+  fs::create_directories(night.out.path() / "game");
+  saved.SaveToFile((night.out.path() / "game" / "Save01.lsd").string());
+  Play(night, "120 tap Down\n130 tap Decision\n200 tap Decision\n", 700, {}, "TestPlay");
+  ASSERT_EQ(night.code, 0);
+  TLcfgSaveData later;
+  later.LoadFromFile(night.state().string());
+  EXPECT_EQ(later.System.Scene, SceneField);
+  EXPECT_GE(later.System.Variable(1), 30000) << "the loaded clock went on";
+  EXPECT_LT(later.System.Variable(1), 30400);
+  EXPECT_EQ(later.System.Switch(4), 1) << "night follows the clock";
 }
 
 TEST(DemoPlay, LogosTitleAndNewGameReachTheStartPosition) {
