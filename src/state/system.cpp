@@ -75,9 +75,9 @@ void TLcfgSystem::GetVarData(int id, TCatalogVarData& v, bool) {
       "system_sound_override_1", "system_sound_override_2",  "system_sound_override_3",  "system_sound_override_4",
       "system_sound_override_5", "system_sound_override_6",  "system_sound_override_7",  "system_sound_override_8",
       "system_sound_override_9", "system_sound_override_10", "system_sound_override_11", "system_sound_override_12"};
-  static const char* const kTransitionNames[kTransitionSlots] = {
-      "transition_override_1", "transition_override_2", "transition_override_3",
-      "transition_override_4", "transition_override_5", "transition_override_6"};
+  static const char* const kTransitionNames[kTransitionSlots] = {"transition_override_1", "transition_override_2",
+                                                                 "transition_override_3", "transition_override_4",
+                                                                 "transition_override_5", "transition_override_6"};
   // Music slots 1-4 are chunks 71-74 and slots 5-8 chunks 79-82.
   if (id >= 71 && id <= 74) return v.DefineRecord(LCF_ELEMENT(SystemMusicOverride, id - 71), kMusicNames[id - 71]);
   if (id >= 79 && id <= 82) return v.DefineRecord(LCF_ELEMENT(SystemMusicOverride, id - 75), kMusicNames[id - 75]);
@@ -85,45 +85,101 @@ void TLcfgSystem::GetVarData(int id, TCatalogVarData& v, bool) {
   if (id >= 111 && id <= 116)
     return v.DefineFixed(LCF_ELEMENT(TransitionOverride, id - 111), kTransitionNames[id - 111]);
   switch (id) {
-    case 1: v.DefineFixed(LCF_FIELD(Scene), "scene"); break;
+    case 1:
+      v.DefineFixed(LCF_FIELD(Scene), "scene");
+      break;
     // Same storage width; the file holds the counter's 32 bits.
     case 11:
       v.DefineInteger(LCF_FIELD_AS(FrameCount, reinterpret_cast<int32_t*>(&FrameCount)), 0, "frame_count");
       break;
-    case 21: v.DefineString(LCF_FIELD(SystemGraphicName), TOmit::IfEmpty, "system_graphic_name"); break;
-    case 22: v.DefineInteger(LCF_FIELD(WindowBackgroundMode), 0, "window_background_mode"); break;
-    case 23: v.DefineInteger(LCF_FIELD(FontKind), 0, "font_kind"); break;
-    case 31: v.DefineInteger(LCF_FIELD(SwitchCount), 0, "switch_count"); v.Counts(32, 1); break;
+    case 21:
+      v.DefineString(LCF_FIELD(SystemGraphicName), TOmit::IfEmpty, "system_graphic_name");
+      break;
+    case 22:
+      v.DefineInteger(LCF_FIELD(WindowBackgroundMode), 0, "window_background_mode");
+      break;
+    case 23:
+      v.DefineInteger(LCF_FIELD(FontKind), 0, "font_kind");
+      break;
+    case 31:
+      v.DefineInteger(LCF_FIELD(SwitchCount), 0, "switch_count");
+      v.Counts(32, 1);
+      break;
     case 32:
       v.DefineBlock(LCF_FIELD(Switches), static_cast<uint32_t>(std::max(SwitchCount, 0)), "switches",
                     data::TBlockView::U8);
       break;
-    case 33: v.DefineInteger(LCF_FIELD(VariableCount), 0, "variable_count"); v.Counts(34, 4); break;
+    case 33:
+      v.DefineInteger(LCF_FIELD(VariableCount), 0, "variable_count");
+      v.Counts(34, 4);
+      break;
     case 34:
       v.DefineBlock(LCF_FIELD(Variables), static_cast<uint32_t>(std::max(VariableCount, 0)) * 4u, "variables",
                     data::TBlockView::I32);
       break;
-    case 41: v.DefineInteger(LCF_FIELD(MessageTransparent), 0, "message_transparent"); break;
-    case 42: v.DefineInteger(LCF_FIELD(MessagePosition), 2, "message_position"); break;
-    case 43: v.DefineByte(LCF_FIELD(MessageAutoMove), 1, "message_auto_move"); break;
-    case 44: v.DefineByte(LCF_FIELD(MessageEventsContinue), 0, "message_events_continue"); break;
-    case 51: v.DefineString(LCF_FIELD(FaceSetName), TOmit::IfEmpty, "face_set_name"); break;
-    case 52: v.DefineInteger(LCF_FIELD(FaceIndex), 0, "face_index"); break;
-    case 53: v.DefineInteger(LCF_FIELD(FaceRight), 0, "face_right"); break;
-    case 54: v.DefineByte(LCF_FIELD(FaceFlipped), 0, "face_flipped"); break;
-    case 55: v.DefineByte(LCF_FIELD(FaceAllowed), 0, "face_allowed"); break;
-    case 61: v.DefineByte(LCF_FIELD(MusicStopped), 0, "music_stopped"); break;
-    case 75: v.DefineRecord(LCF_FIELD(CurrentMusic), "current_music"); break;
-    case 76: v.DefineRecord(LCF_FIELD(MusicBeforeVehicle), "music_before_vehicle"); break;
-    case 77: v.DefineRecord(LCF_FIELD(MusicBeforeBattle), "music_before_battle"); break;
-    case 78: v.DefineRecord(LCF_FIELD(MemorizedMusic), "memorized_music"); break;
-    case 121: v.DefineByte(LCF_FIELD(TeleportAllowed), 1, "teleport_allowed"); break;
-    case 122: v.DefineByte(LCF_FIELD(EscapeAllowed), 1, "escape_allowed"); break;
-    case 123: v.DefineByte(LCF_FIELD(SaveAllowed), 1, "save_allowed"); break;
-    case 124: v.DefineByte(LCF_FIELD(MenuAllowed), 1, "menu_allowed"); break;
-    case 125: v.DefineString(LCF_FIELD(BattleBackground), TOmit::IfEmpty, "battle_background"); break;
-    case 131: v.DefineInteger(LCF_FIELD(SaveCount), 0, "save_count"); break;
-    case 132: v.DefineInteger(LCF_FIELD(LastSaveSlot), 1, "last_save_slot"); break;
+    case 41:
+      v.DefineInteger(LCF_FIELD(MessageTransparent), 0, "message_transparent");
+      break;
+    case 42:
+      v.DefineInteger(LCF_FIELD(MessagePosition), 2, "message_position");
+      break;
+    case 43:
+      v.DefineByte(LCF_FIELD(MessageAutoMove), 1, "message_auto_move");
+      break;
+    case 44:
+      v.DefineByte(LCF_FIELD(MessageEventsContinue), 0, "message_events_continue");
+      break;
+    case 51:
+      v.DefineString(LCF_FIELD(FaceSetName), TOmit::IfEmpty, "face_set_name");
+      break;
+    case 52:
+      v.DefineInteger(LCF_FIELD(FaceIndex), 0, "face_index");
+      break;
+    case 53:
+      v.DefineInteger(LCF_FIELD(FaceRight), 0, "face_right");
+      break;
+    case 54:
+      v.DefineByte(LCF_FIELD(FaceFlipped), 0, "face_flipped");
+      break;
+    case 55:
+      v.DefineByte(LCF_FIELD(FaceAllowed), 0, "face_allowed");
+      break;
+    case 61:
+      v.DefineByte(LCF_FIELD(MusicStopped), 0, "music_stopped");
+      break;
+    case 75:
+      v.DefineRecord(LCF_FIELD(CurrentMusic), "current_music");
+      break;
+    case 76:
+      v.DefineRecord(LCF_FIELD(MusicBeforeVehicle), "music_before_vehicle");
+      break;
+    case 77:
+      v.DefineRecord(LCF_FIELD(MusicBeforeBattle), "music_before_battle");
+      break;
+    case 78:
+      v.DefineRecord(LCF_FIELD(MemorizedMusic), "memorized_music");
+      break;
+    case 121:
+      v.DefineByte(LCF_FIELD(TeleportAllowed), 1, "teleport_allowed");
+      break;
+    case 122:
+      v.DefineByte(LCF_FIELD(EscapeAllowed), 1, "escape_allowed");
+      break;
+    case 123:
+      v.DefineByte(LCF_FIELD(SaveAllowed), 1, "save_allowed");
+      break;
+    case 124:
+      v.DefineByte(LCF_FIELD(MenuAllowed), 1, "menu_allowed");
+      break;
+    case 125:
+      v.DefineString(LCF_FIELD(BattleBackground), TOmit::IfEmpty, "battle_background");
+      break;
+    case 131:
+      v.DefineInteger(LCF_FIELD(SaveCount), 0, "save_count");
+      break;
+    case 132:
+      v.DefineInteger(LCF_FIELD(LastSaveSlot), 1, "last_save_slot");
+      break;
   }
 }
 
@@ -172,7 +228,15 @@ void TLcfgSystem::Loaded() {
   ApplySystemGraphic();
   // The reserved sounds follow the overrides just read.
   ReserveSystemSounds();
-  RefreshFace();
+  // A face the game no longer carries (or a save read where the game is not, as tools read
+  // it) must not make the whole save unreadable, as with pictures: it is not drawn, and a
+  // warning says so.
+  try {
+    RefreshFace();
+  } catch (const std::exception& e) {
+    faceSheet_.ClearSheet();
+    state::Warn("face \"" + FaceSetName + "\" of a saved game cannot be shown: " + e.what());
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -294,8 +358,7 @@ void TLcfgSystem::SetSystemSound(int slot, const TLcfSound& sound) {
 void TLcfgSystem::SetTransition(int slot, int value) {
   if (!ValidSlot(slot, kTransitionSlots)) return;
   const int db = state::DataBaseSystem().Transition[static_cast<size_t>(slot - 1)];
-  TransitionOverride[static_cast<size_t>(slot - 1)] =
-      value == db ? kNoTransitionOverride : static_cast<uint8_t>(value);
+  TransitionOverride[static_cast<size_t>(slot - 1)] = value == db ? kNoTransitionOverride : static_cast<uint8_t>(value);
 }
 
 // ---------------------------------------------------------------------------

@@ -97,6 +97,53 @@ TEST_F(DemoGame, VocabularyIsJapaneseInShiftJis) {
   EXPECT_FALSE(words.Shop(0)->Greeting.empty());
 }
 
+TEST_F(DemoGame, VictoryAndDefeatAreWholeSentencesNamingTheParty) {
+  // The battle prints them as they are, so they begin with the hero's name for the party.
+  for (int word : {5, 6}) {
+    const std::string text = Utf8(database_.Vocabulary.Text(word));
+    EXPECT_EQ(text.rfind("\\N[1]たち", 0), 0u) << word << ": " << text;
+  }
+}
+
+TEST_F(DemoGame, EverySkillSaysWhatItDoesAndEveryMemberWithSpKnowsOne) {
+  for (int i = 0; i < database_.Skill.Count(); ++i) {
+    const data::TLcfSkillItem& skill = *database_.Skill.Items(i);
+    EXPECT_FALSE(skill.Description.empty()) << Utf8(skill.Name) << " has no help line";
+  }
+  for (int i = 0; i < database_.Player.Count(); ++i) {
+    const data::TLcfPlayerItem& actor = *database_.Player.Items(i);
+    if (actor.Curve(1, actor.InitialLevel) == 0) continue;
+    bool knows = false;
+    for (int k = 0; k < actor.Learning.Count(); ++k)
+      knows = knows || actor.Learning.Items(k)->Level <= actor.InitialLevel;
+    EXPECT_TRUE(knows) << Utf8(actor.Name) << " has SP but no skill to spend it on";
+  }
+}
+
+TEST_F(DemoGame, EveryTileOfTheVillagesSouthRoadLeadsOut) {
+  data::TLcfMap map;
+  map.SetDataBase(&database_);
+  map.LoadMap(DemoFolder().string() + "/", 2);
+  const data::TLcfChipSetItem& chipset = database_.ChipSet.Lookup(map.ChipSetID);
+  const int y = map.Height() - 1;
+  int ways = 0;
+  for (int x = 0; x < map.Width(); ++x) {
+    const bool open = (chipset.LowerFlags(map.Lower().Cell(x, y)) & 0x0F) != 0 &&
+                      (chipset.UpperFlags(map.Upper().Cell(x, y)) & 0x0F) != 0;
+    if (!open) continue;
+    ++ways;
+    bool leads = false;
+    for (int e = 0; e < map.Events().Count(); ++e) {
+      const data::TLcfEventItem& event = map.Events().EventByIndex(e);
+      if (event.X != x || event.Y != y || event.Pages().Count() == 0) continue;
+      const data::TLcfEventScriptList& script = event.Pages().PageByIndex(0).Script();
+      for (int l = 0; l < script.Count(); ++l) leads = leads || script.Lines(l).Code == 10810;
+    }
+    EXPECT_TRUE(leads) << "the road's tile at " << x << "," << y << " leads nowhere";
+  }
+  EXPECT_EQ(ways, 4) << "the south road is four tiles wide";
+}
+
 TEST_F(DemoGame, EveryMapLoadsWithValidTilesAndExistingGraphics) {
   std::set<int> maps;
   for (int i = 0; i < tree_.Count(); ++i) {

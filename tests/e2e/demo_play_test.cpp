@@ -1,9 +1,14 @@
 // The demo game played by the storyrun program, headless, with scripted keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
+#include "audio/sound_pcm.h"
 #include "data/map_tree.h"
 #include "state/actor.h"
 #include "state/map_runtime.h"
@@ -63,8 +68,8 @@ void Play(DemoRun& run, const std::string& keys, int frames, std::vector<int> sh
 std::string Shot(const DemoRun& run, int frame) { return testsupport::ReadFile(run.shot(frame)); }
 
 TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
-  // New game at frame 100, the opening closed by the key, the hero's name
-  // kept as it is; the clock then counts about 2,550 frames, into the night.
+  // New game at frame 100, the opening closed by the key, the hero's name kept as it is; the
+  // clock then counts about 2,550 frames, a frame at a time from the opening on: still day.
   DemoRun run;
   Play(run, "100 tap Decision\n240 tap Decision\n" + std::string(kKeepName), 2900, {}, "TestPlay");
   ASSERT_EQ(run.code, 0);
@@ -77,8 +82,23 @@ TEST(DemoPlay, TheVillageLivesTheOpeningRunsOnceAndTheDayClockBringsTheNight) {
   const int clock = saved.System.Variable(1);
   EXPECT_GE(clock, 2400);
   EXPECT_LT(clock, 2900) << "the clock ticks once a frame, from the opening on";
-  EXPECT_EQ(saved.System.Switch(4), 1) << "night follows the clock";
+  EXPECT_EQ(saved.System.Switch(4), 0) << "a day is ten minutes long: no night in its first minutes";
   EXPECT_EQ(saved.PartyInfo.Gold(), 0);
+
+  // The same game saved with the clock 200 frames before nightfall and continued from the
+  // title's first slot: the night comes with the clock.
+  saved.System.SetVariable(1, 29800);
+  DemoRun night;
+  fs::create_directories(night.out.path() / "game");
+  saved.SaveToFile((night.out.path() / "game" / "Save01.lsd").string());
+  Play(night, "120 tap Down\n130 tap Decision\n200 tap Decision\n", 700, {}, "TestPlay");
+  ASSERT_EQ(night.code, 0);
+  TLcfgSaveData later;
+  later.LoadFromFile(night.state().string());
+  EXPECT_EQ(later.System.Scene, SceneField);
+  EXPECT_GE(later.System.Variable(1), 30000) << "the loaded clock went on";
+  EXPECT_LT(later.System.Variable(1), 30400);
+  EXPECT_EQ(later.System.Switch(4), 1) << "night follows the clock";
 }
 
 TEST(DemoPlay, LogosTitleAndNewGameReachTheStartPosition) {
@@ -218,6 +238,42 @@ TEST(DemoPlay, TheTestBattleAgainstSlimesAndABatIsWonWithTheDecisionKey) {
   saved.LoadFromFile(run.state().string());
   EXPECT_EQ(saved.System.Scene, SceneGameOver) << "the battle test ended by itself";
   EXPECT_GE(saved.PartyInfo.Gold(), 10) << "both enemies' gold";
+}
+
+TEST(DemoPlay, EverySongIsAsLoudAsTheOthersWithinThreeDecibels) {
+  // Each song in turn plays as the title's music (the title comes at once in test play); the
+  // RMS level of 25 seconds of the recorded mix, a whole loop of every song, is compared.
+  const fs::path demo = testsupport::BinaryDir() / "games" / "demo";
+  std::map<std::string, double> level;
+  for (const auto& entry : fs::directory_iterator(demo / "Music")) {
+    const std::string song = entry.path().stem().string();
+    TempDir dir;
+    fs::copy(demo, dir.path() / "game", fs::copy_options::recursive);
+    fs::copy_file(entry.path(), dir.path() / "game" / "Music" / "Title.mid", fs::copy_options::overwrite_existing);
+    const fs::path wave = dir.path() / "mix.wav";
+    const std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
+                                (dir.path() / "game").string() + " --frames 1560 --audio-out " + wave.string() +
+                                " TestPlay >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << song;
+    const std::string bytes = testsupport::ReadFile(wave);
+    audio::TPcmSound pcm;
+    std::string error;
+    ASSERT_TRUE(audio::DecodePcm(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm, error)) << error;
+    const size_t skip = size_t(pcm.rate) * pcm.channels;  // the first second, while the title fades in
+    ASSERT_GT(pcm.samples.size(), skip * 20) << song;
+    double sum = 0;
+    for (size_t i = skip; i < pcm.samples.size(); ++i) sum += double(pcm.samples[i]) * pcm.samples[i];
+    level[song] = 20 * std::log10(std::sqrt(sum / double(pcm.samples.size() - skip)) / 32768.0);
+  }
+  ASSERT_EQ(level.size(), 5u);
+  double low = 0, high = -200;
+  std::ostringstream all;
+  for (const auto& [song, db] : level) {
+    low = std::min(low, db), high = std::max(high, db);
+    all << song << " " << db << " dBFS  ";
+  }
+  EXPECT_LE(high - low, 3.0) << all.str();
+  EXPECT_GT(low, -40.0) << "no song is near silence: " << all.str();
 }
 
 }  // namespace

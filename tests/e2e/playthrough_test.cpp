@@ -15,6 +15,7 @@
 #include "state/party.h"
 #include "state/party_info.h"
 #include "state/save_data.h"
+#include "state/screen.h"
 #include "state/system.h"
 #include "support/golden.h"
 #include "support/test_paths.h"
@@ -67,10 +68,11 @@ struct TMilestone {
 /// One storyrun run of a recording on a game folder, writing into `out` the
 /// state at each of `stateMarks` and at the extra frames (NAME.lsd), a
 /// screenshot at each of `shotMarks` and the extra frames (NAME.png), and the
-/// state at the end (end.lsd).
+/// state at the end (end.lsd); `states` are further frames written as state only.
 int Replay(const fs::path& game, const TRecording& rec, uint64_t frames, const std::vector<std::string>& stateMarks,
            const std::vector<std::string>& shotMarks, const fs::path& out,
-           const std::vector<std::pair<uint64_t, std::string>>& extra = {}) {
+           const std::vector<std::pair<uint64_t, std::string>>& extra = {},
+           const std::vector<std::pair<uint64_t, std::string>>& states = {}) {
   std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 7 --game " +
                         game.string() + " --input " + rec.keys.string() + " --frames " + std::to_string(frames) +
                         " --save-state " + (out / "end.lsd").string();
@@ -79,6 +81,8 @@ int Replay(const fs::path& game, const TRecording& rec, uint64_t frames, const s
                std::to_string(frame) + ":" + (out / (name + ".png")).string();
   for (const auto& m : stateMarks)
     command += " --state-at " + std::to_string(rec.at(m)) + ":" + (out / (m + ".lsd")).string();
+  for (const auto& [frame, name] : states)
+    command += " --state-at " + std::to_string(frame) + ":" + (out / (name + ".lsd")).string();
   for (const auto& m : shotMarks)
     command += " --screenshot " + std::to_string(rec.at(m)) + ":" + (out / (m + ".png")).string();
   command += " >/dev/null 2>&1";
@@ -108,8 +112,17 @@ TEST(Playthrough, TheWholeGameFromTheTitleToTheEnding) {
   // The guardian's battle ten seconds after the party reached the bridge, and the
   // end card shortly before the title returns.
   const uint64_t battle = rec.at("bridge") + 600, epilogue = rec.at("ending") - kBeforeTitle;
-  ASSERT_EQ(
-      Replay(game, rec, rec.end + 30, marks, {"spring"}, out.path(), {{battle, "battle"}, {epilogue, "epilogue"}}), 0);
+  // The state every 20 frames from the bridge to the battle (the guardian's stamp shakes the
+  // screen), and every 50 from the spring to the end card (its light hides the party, and the
+  // epilogue shows it again).
+  std::vector<std::pair<uint64_t, std::string>> stamp, light;
+  for (uint64_t f = rec.at("bridge"); f < battle; f += 20) stamp.emplace_back(f, "stamp" + std::to_string(f));
+  for (uint64_t f = rec.at("spring"); f < epilogue; f += 50) light.emplace_back(f, "light" + std::to_string(f));
+  std::vector<std::pair<uint64_t, std::string>> states = stamp;
+  states.insert(states.end(), light.begin(), light.end());
+  ASSERT_EQ(Replay(game, rec, rec.end + 30, marks, {"spring"}, out.path(), {{battle, "battle"}, {epilogue, "epilogue"}},
+                   states),
+            0);
 
   struct TExpect {
     const char* mark;
@@ -150,6 +163,23 @@ TEST(Playthrough, TheWholeGameFromTheTitleToTheEnding) {
   EXPECT_EQ(last.System.Scene, SceneTitle);
 
   EXPECT_EQ(TMilestone(out.path() / "battle.lsd").saved.System.Scene, SceneBattle);
+  // The stamp shook the screen on the field, with the party beside the guardian.
+  int shaking = 0;
+  for (const auto& [frame, name] : stamp) {
+    const TMilestone m(out.path() / (name + ".lsd"));
+    const auto* screen = dynamic_cast<const TLcfgScreen*>(m.saved.RecordAt(TLcfgSaveData::ChunkScreen));
+    if (m.saved.System.Scene == SceneField && screen && screen->ShakeFrames > 0 && m.party().MapId == kField) ++shaking;
+  }
+  EXPECT_GT(shaking, 0) << "the guardian's stamp shakes the screen";
+  // The spring's light hid the party, which was on the village plaza, hidden, before the
+  // epilogue showed it again.
+  bool hiddenAtHome = false;
+  for (const auto& [frame, name] : light) {
+    const TMilestone m(out.path() / (name + ".lsd"));
+    hiddenAtHome = hiddenAtHome || (m.party().Hidden && m.party().MapId == kVillage);
+  }
+  EXPECT_TRUE(hiddenAtHome) << "the spring's light hides the party";
+  EXPECT_FALSE(TMilestone(out.path() / "epilogue.lsd").party().Hidden) << "the epilogue shows the party again";
   testsupport::ExpectGoldenShot(out.path() / "battle.png", "playthrough_guardian");
   testsupport::ExpectGoldenShot(out.path() / "spring.png", "playthrough_spring");
   testsupport::ExpectGoldenShot(out.path() / "epilogue.png", "playthrough_end_card");

@@ -271,6 +271,24 @@ TEST(GameSystem, FaceCellsComeFromTheFaceSet) {
   EXPECT_ANY_THROW(sys.RefreshFace());
 }
 
+TEST(GameSystem, ASavedFaceTheGameLacksKeepsTheSaveReadable) {
+  // A save made while a message showed a face the game no longer carries (or one read where
+  // the game is not, as tools and tests read it) still loads: the face is not drawn, a
+  // warning says so, and the save is written back as it was.
+  StateWorld w;
+  w.system().FaceSetName = "Nobody";
+  w.system().FaceIndex = 2;
+  const std::vector<uint8_t> file = w.save->EncodeFile();
+  std::vector<std::string> warnings;
+  state::State().Warning = [&](const std::string& line) { warnings.push_back(line); };
+  EXPECT_NO_THROW(w.save->LoadFromBytes(file.data(), file.size()));
+  state::State().Warning = nullptr;
+  EXPECT_EQ(w.system().FaceSetName, "Nobody");
+  EXPECT_TRUE(w.system().FaceSheet().RectAllTransparent(w.system().FaceSheet().BoundsRect()));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(w.save->EncodeFile(), file);
+}
+
 TEST(GameSystem, RecordRoundTripKeepsEveryField) {
   StateWorld w;
   TLcfgSystem& a = w.system();

@@ -4,7 +4,9 @@
 
 #include "platform/platform.h"
 #include "script/globals.h"
+#include "state/field.h"
 #include "state/globals.h"
+#include "state/map_runtime.h"
 #include "state/party.h"
 #include "state/save_data.h"
 #include "state/system.h"
@@ -18,7 +20,6 @@ namespace {
 constexpr uint64_t kKeyGap = 8;         ///< frames between two taps
 constexpr int kSettleFrames = 20;       ///< free frames that end a talk
 constexpr uint64_t kStuckFrames = 120;  ///< a walk that gains no tile this long is stuck
-constexpr uint64_t kLongWait = 9000;    ///< no step waits longer than this
 
 struct TKindInfo {
   const char* Name;
@@ -83,6 +84,14 @@ std::vector<TStep> ParsePlan(const std::string& text) {
     step.Kind = words[0];
     step.Args.assign(words.begin() + 1, words.end());
     auto fail = [&](const std::string& why) { throw EPlanError("plan line " + std::to_string(number) + ": " + why); };
+    // "within N" at the end of a line gives the step its own frame budget.
+    if (step.Args.size() >= 2 && step.Args[step.Args.size() - 2] == "within") {
+      const std::string frames = step.Args.back();
+      if (!IsNumber(frames) || std::stoull(frames) == 0) fail("within needs a frame count");
+      if (step.Kind == "wait") fail("a wait takes its own frames; it has no budget");
+      step.Budget = std::stoull(frames);
+      step.Args.resize(step.Args.size() - 2);
+    }
     const TKindInfo* kind = nullptr;
     for (const auto& k : kKinds)
       if (step.Kind == k.Name) kind = &k;
@@ -117,7 +126,19 @@ TView LookAtGame() {
     view.X = party->X;
     view.Y = party->Y;
   }
+  view.Tick = state::GameSystem().FrameCount;
   view.Busy = script::Foreground().IsRunning();
+  if (TLcfgParty* party = state::Party()) {
+    view.Moving = party->Moving();
+    view.Held = party->Locked || party->ForcedRouteActive || party->EncounterPending;
+  }
+  // An event started by touch or by the autorun trigger runs from the next frame on.
+  if (state::FieldLinks().CommonAutorunReady()) view.Held = true;
+  if (TLcfgMap* map = state::MapState()) {
+    const TLcfgEvent& events = map->Events();
+    for (int i = 0; i < events.Count(); ++i)
+      if (events.Items(i)->StartPending()) view.Held = true;
+  }
   if (const windows::TLcfMessageWindow* w = windows::WindowGlobals().MessageWindow) {
     view.Message = w->OpenStep > 0 && w->CloseStep == 0;
     view.Choice = view.Message && w->CursorActive && w->ItemCount > 0;
@@ -128,7 +149,40 @@ TView LookAtGame() {
 
 void TPlayBot::Fail(const std::string& why) {
   const TStep& s = steps_[std::min(step_, steps_.size() - 1)];
-  if (error_.empty()) error_ = "plan line " + std::to_string(s.Line) + " (" + s.Kind + "): " + why;
+  std::string written = s.Kind;
+  for (const auto& a : s.Args) written += " " + a;
+  if (error_.empty()) error_ = "plan line " + std::to_string(s.Line) + " (" + written + "): " + why;
+}
+
+bool TPlayBot::Ready(const TView& view) const { return live_ && view.Free() && !view.Moving && !view.Held; }
+
+std::string TPlayBot::Waiting(const TView& view) const {
+  const TStep& s = steps_[step_];
+  const std::string& k = s.Kind;
+  std::string what;
+  if (k == "scene")
+    what = "the " + s.Args[0] + " scene";
+  else if (k == "walk")
+    what = "the party to go " + s.Args[1] + (s.Args[1] == "1" ? " tile " : " tiles ") + s.Args[0] + " (" +
+           std::to_string(count_) + " so far)";
+  else if (k == "bump")
+    what = pushed_ ? "the push " + s.Args[0] + " to end" : "the field to take a push " + s.Args[0];
+  else if (k == "talk" && count_ == 0)
+    what = "the field to take the decision key";
+  else if (k == "talk" || k == "advance")
+    what = seenBusy_ ? "the event to end" : "an event to start";
+  else
+    what = "its keys to be pressed";
+  std::vector<std::string> in;
+  if (view.Scene != SceneField && k != "scene") in.push_back("the " + SceneWord(view.Scene) + " scene is shown");
+  if (view.Choice)
+    in.push_back("a choice is open");
+  else if (view.Message)
+    in.push_back(view.WaitsForKey ? "a message waits for a key" : "a message is open");
+  if (view.Busy) in.push_back("an event runs");
+  if (view.Held) in.push_back("the party is held");
+  for (size_t i = 0; i < in.size(); ++i) what += (i == 0 ? " while " : ", ") + in[i];
+  return what;
 }
 
 void TPlayBot::Press(int key) {
@@ -156,6 +210,7 @@ void TPlayBot::ReleaseAll() {
 }
 
 void TPlayBot::NextStep() {
+  if (frame_ - begun_ > longest_.second) longest_ = {steps_[step_].Line, frame_ - begun_};
   ++step_;
   started_ = false;
   count_ = 0;
@@ -164,6 +219,7 @@ void TPlayBot::NextStep() {
   seenBusy_ = false;
   pushed_ = false;
   since_ = frame_;
+  begun_ = frame_;
 }
 
 void TPlayBot::Battle() {
@@ -194,10 +250,6 @@ bool TPlayBot::RunStep(const TView& view) {
     started_ = true;
     since_ = frame_;
     lastMap_ = view.Map, lastX_ = view.X, lastY_ = view.Y;
-  }
-  if (frame_ - since_ > kLongWait) {
-    Fail("still not done after " + std::to_string(kLongWait) + " frames");
-    return false;
   }
   if (k == "wait") return frame_ - since_ >= std::stoull(s.Args[0]);
   if (k == "mark") {
@@ -230,7 +282,7 @@ bool TPlayBot::RunStep(const TView& view) {
     if (k == "bump") {
       // A short push that turns the party towards whatever stands there.
       if (count_ == 0 && !pushed_) {
-        if (!view.Free()) return false;
+        if (!Ready(view)) return false;
         Press(key);
         pushed_ = true;
         since_ = frame_;
@@ -249,13 +301,14 @@ bool TPlayBot::RunStep(const TView& view) {
       since_ = frame_;
       return false;
     }
+    if (view.Held) since_ = frame_;
     Press(key);
     if (frame_ - since_ > kStuckFrames) Fail("the party cannot walk " + s.Args[0]);
     return false;
   }
   // talk and advance
   if (k == "talk" && count_ == 0) {
-    if (!view.Free() || frame_ - lastKey_ < kKeyGap) return false;
+    if (!Ready(view) || frame_ - lastKey_ < kKeyGap) return false;
     Tap(platform::vk::Return);
     count_ = 1;
     return false;
@@ -278,9 +331,17 @@ bool TPlayBot::RunStep(const TView& view) {
 std::vector<shell::TInputEvent> TPlayBot::Frame(uint64_t frame, const TView& view) {
   frame_ = frame;
   out_.clear();
+  live_ = view.Tick != lastTick_;
+  lastTick_ = view.Tick;
   for (int key : releaseNext_) Release(key);
   releaseNext_.clear();
   if (!error_.empty() || Done()) return out_;
+  // Every step but a wait has a budget; a step that makes no progress ends the plan here.
+  if (steps_[step_].Kind != "wait" && frame_ - begun_ > steps_[step_].Budget) {
+    Fail("not done after " + std::to_string(steps_[step_].Budget) + " frames; it waited for " + Waiting(view));
+    ReleaseAll();
+    return out_;
+  }
   if (view.Scene == SceneGameOver && steps_[step_].Kind != "scene") {
     Fail("the game is over");
     return out_;

@@ -3,11 +3,13 @@
 // comments hold the plan's marks ("# mark NAME FRAME") and the last frame.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/startup.h"
 #include "gfx/lumen_draw.h"
+#include "platform/folders.h"
 #include "platform/headless/headless.h"
 #include "platform/settings_store.h"
 #include "play_plan.h"
@@ -35,6 +37,15 @@ int main(int argc, char** argv) {
   }
   options.headless = true;
   if (!options.seed) options.seed = 7;
+  // The game folder by storyrun's rule (--game, relative or not; else the current folder),
+  // checked here so that a wrong one is reported in words of this tool, not by the game.
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  const std::string folder = app::ChooseGameFolder(options, platform::ProgramFolder(), cwd, cwd);
+  if (std::string fault = app::GameFolderFault(options.game ? *options.game : folder); !fault.empty()) {
+    std::fprintf(stderr, "playbot: %s%s\n", fault.c_str(), options.game ? "" : " (name one with --game DIR)");
+    return 2;
+  }
 
   playbot::TPlayBot bot(steps);
   std::ostringstream keys;
@@ -45,9 +56,9 @@ int main(int argc, char** argv) {
     last = frame;
     seen = playbot::LookAtGame();
     if (trace && frame % 10 == 0)
-      std::fprintf(stderr, "%llu line %d %s map %d %d,%d busy %d message %d key %d choice %d\n",
+      std::fprintf(stderr, "%llu line %d %s map %d %d,%d busy %d message %d key %d choice %d moving %d held %d\n",
                    static_cast<unsigned long long>(frame), bot.Line(), playbot::SceneWord(seen.Scene).c_str(), seen.Map,
-                   seen.X, seen.Y, seen.Busy, seen.Message, seen.WaitsForKey, seen.Choice);
+                   seen.X, seen.Y, seen.Busy, seen.Message, seen.WaitsForKey, seen.Choice, seen.Moving, seen.Held);
     auto events = bot.Frame(frame, seen);
     for (const auto& e : events) keys << e.frame << (e.down ? " down " : " up ") << playbot::KeyName(e.key) << "\n";
     // The plan's end, or its failure, ends the run.
@@ -55,7 +66,6 @@ int main(int argc, char** argv) {
     return events;
   };
 
-  std::string folder = options.game ? *options.game : ".";
   platform::Platform platform = platform::headless::MakeHeadlessPlatform(platform::TIniSettings::DefaultPath());
   int code = app::RunStoryRun(platform, options, folder, app::MakeRuntimeScene);
 
@@ -73,10 +83,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!bot.Done()) {
-    std::fprintf(stderr, "playbot: the game ended before the plan (frame %llu)\n",
-                 static_cast<unsigned long long>(last));
+    std::fprintf(stderr, "playbot: the game %s at frame %llu, before plan line %d\n",
+                 code != 0 ? "stopped with an error (its message is above)" : "ended",
+                 static_cast<unsigned long long>(last), bot.Line());
     return 1;
   }
-  std::printf("playbot: plan done at frame %llu\n", static_cast<unsigned long long>(last));
+  std::printf("playbot: plan done at frame %llu; the longest step, plan line %d, took %llu frames\n",
+              static_cast<unsigned long long>(last), bot.Longest().first,
+              static_cast<unsigned long long>(bot.Longest().second));
   return code;
 }

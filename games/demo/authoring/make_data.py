@@ -27,7 +27,9 @@ THORNS = 29   # the upper chip of the thicket that hides the forest shrine
 # Items, sold in the village's shops and handed out with the supplies.
 POTION, ANTIDOTE, TENT, RETURN_WING, BRONZE_SWORD, IRON_SWORD, OAK_SHIELD, LEATHER_CAP, LEATHER_ARMOUR = range(1, 10)
 CLOCK, GUESS, KEY = 1, 2, 3
-DAY_LENGTH, NIGHT_FROM = 3600, 2400   # frames: one minute a day, its last third night
+# Frames: a day is ten minutes of play and night its last hundred seconds, so that night
+# comes now and then rather than every minute.
+DAY_LENGTH, NIGHT_FROM = 36000, 30000
 
 # ---------------------------------------------------------------- events
 
@@ -211,7 +213,8 @@ def village():
         ]),
         # The innkeeper's daughter runs the inn: a night costs 20G.
         villager(2, "宿屋の娘", 1, 6, 8, [face(1)] + say("\\C[4]宿屋の娘\\C[0]：ようこそ、", "旅の宿『つむぎ亭』へ！") +
-                 [line(10730, 0, 20), line(20730)] + block(say("ごゆっくりお休みください。"), 1) +
+                 [line(10730, 0, 20), line(20730)] +
+                 block(say("\\C[4]宿屋の娘\\C[0]：おはようございます！", "よくお休みになれましたか？"), 1) +
                  [line(20731)] + block(say("またのお越しをお待ちしております。"), 1) + [line(10)]),
         # The boy asks where to go; cancel is an answer of its own.
         villager(3, "少年", 2, 14, 18, [face(2)] + say("\\C[4]少年\\C[0]：ねえ、どこへ行くの？") + choices(5, [
@@ -247,8 +250,12 @@ def village():
         # The merchant shows the party's gold beside his words.
         villager(8, "商人", 7, 17, 8, [face(7, 1)] +
                  say("\\$\\C[4]商人\\C[0]：いらっしゃい！ お財布はこちら。", "……と言いたいが、", "品物はまだ届いていないんだ。")),
+        # The south road is four tiles wide; each of them leads out, the west two to the field's
+        # west gate tile and the east two to its east one.
         doorway(9, "村の出口", 15, 23, FIELD, 23, 21, 2),
         doorway(10, "村の出口", 16, 23, FIELD, 24, 21, 2),
+        doorway(17, "村の出口", 14, 23, FIELD, 23, 21, 2),
+        doorway(18, "村の出口", 17, 23, FIELD, 24, 21, 2),
         # A walker who keeps to her own round along the plaza's west edge.
         {"id": 11, "name": "散歩する人", "x": 12, "y": 10, "pages": [
             page(1, say("毎日この道を歩くのが日課なの。"), sprite_name="Hero", sprite_index=3, trigger=0,
@@ -307,7 +314,7 @@ def saving_and_shops():
                 (1, "いいえ", say("またいつでもどうぞ。")),
             ]), sprite_name="Hero", sprite_index=2, trigger=0)]},
         {"id": 22, "name": "道具屋", "x": 23, "y": 9, "pages": [
-            page(1, say("\\C[4]道具屋\\C[0]：薬草に毒消し草、", "旅の支度ならおまかせを！") +
+            page(1, say("\\C[4]道具屋\\C[0]：やくそうに、どくけし、", "旅の支度ならおまかせを！") +
                  shop(0, 0, [POTION, ANTIDOTE], "お気をつけて！"),
                  sprite_name="Hero", sprite_index=6, trigger=0)]},
         {"id": 23, "name": "武器屋", "x": 25, "y": 9, "pages": [
@@ -480,7 +487,9 @@ def map_json(grid, events, chipset_id=1):
 
 VOCABULARY = {
     "enemy_appears": "が現れた！", "first_strike": "先手を取った！", "escape_succeeded": "うまく逃げきった！",
-    "escape_failed": "逃げられなかった！", "victory": "の勝利！", "defeat": "は力尽きた……",
+    "escape_failed": "逃げられなかった！",
+    # Printed as they are, so they are whole sentences; the hero's name stands for the party.
+    "victory": game_text("\\N[1]たちの勝利！"), "defeat": game_text("\\N[1]たちは力尽きた……"),
     "exp_gained": "の経験値を得た。", "gold_gained_before": "", "gold_gained_after": "を手に入れた。",
     "item_found": "を拾った。", "attacks": "の攻撃！", "enemy_critical": "会心の一撃！",
     "actor_critical": "痛恨の一撃！", "defends": "は身を守っている。", "watches": "は様子を見ている。",
@@ -543,7 +552,7 @@ def day_clock():
 
 # Items, skills and conditions the menu uses; the supplies come with the
 # party's first frame on the field.
-HEAL, TELEPORT, RETURN, FIRE, STAMP = 1, 2, 3, 4, 5
+HEAL, TELEPORT, RETURN, FIRE, STAMP, MENDING_WIND = 1, 2, 3, 4, 5, 6
 
 
 def menu_items():
@@ -710,7 +719,7 @@ def maptree():
 # ---------------------------------------------------------------- screen effects
 
 SPARKLE = 2                      # the fountain's animation (1 is the healing chime)
-DUSK, NIGHT_TONE = 1800, NIGHT_FROM   # clock values where the light changes
+DUSK, NIGHT_TONE = 27000, NIGHT_FROM   # clock values where the light changes
 
 
 def sparkle_animation():
@@ -827,15 +836,25 @@ def battle_database(db):
         guardian,
     ]
     db["skill"] += [
-        {"id": FIRE, "name": "ファイア", "message_1": "はファイアを唱えた！", "sp_cost": 4, "scope": 0,
+        {"id": FIRE, "name": "ファイア", "description": "敵ひとりを炎で焼く", "message_1": "はファイアを唱えた！",
+         "sp_cost": 4, "scope": 0,
          "animation_id": FLAME, "spirit_influence": 4, "base_effect": 18, "variance": 2, "affect_hp": 1,
          "usable_in_battle": 1},
-        {"id": STAMP, "name": "地ならし", "message_1": "は大地を踏みならした！", "sp_cost": 5, "scope": 1,
+        {"id": STAMP, "name": "地ならし", "description": "大地をゆらして全員を打つ", "message_1": "は大地を踏みならした！",
+         "sp_cost": 5, "scope": 1,
          "animation_id": 0, "attack_influence": 8, "spirit_influence": 0, "base_effect": 6, "affect_hp": 1,
          "failure_message": 3},
     ]
+    # Riko the archer keeps the party on its feet with a breeze that mends everyone a little.
+    db["skill"].append(
+        {"id": MENDING_WIND, "name": "いやしの風", "description": "味方全員のＨＰを少し回復する",
+         "message_1": "はいやしの風を呼んだ！", "kind": 0, "sp_cost": 4, "scope": 4, "affect_hp": 1,
+         "base_effect": 15, "spirit_influence": 2, "variance": 1, "animation_id": 1, "usable_in_battle": 1})
     hero = db["player"][0]
     hero["learning"] = [{"id": 1, "level": 1, "skill_id": FIRE}]
+    db["player"][1]["learning"] = [{"id": 1, "level": 1, "skill_id": MENDING_WIND}]
+    # Mina the healer brings the healing spell with her.
+    db["player"][2]["learning"] = [{"id": 1, "level": 1, "skill_id": HEAL}]
     backdrops = {1: "Meadow", 2: "Meadow", 3: "Forest", 4: "Meadow"}
     for ground in db["ground"]:
         if ground["id"] in backdrops:
@@ -859,9 +878,16 @@ def guardian(eid, x, y):
     """The guardian of the bridge: its battle's victory goes on with the story; the first
     defeat is a lesson (the hero wakes at full strength), a later one ends the game."""
     def fight(defeat_allowed):
-        script = [line(10110, text="岩の番人「この橋は通さぬ！」"),
+        # He glows red and stamps: the ground shakes under the party before the battle.
+        stamp = [line(11320, 10005, 31, 12, 8, 31, 6, 0),
+                 line(11550, 100, 50, 50, text="Buzzer"),
+                 line(11050, 8, 7, 10, 1),
+                 line(10110, text="岩の番人は大地を踏みならした！")]
+        script = [line(10110, text="岩の番人「この橋は通さぬ！」")] + stamp + [
                   line(10710, 0, GUARDIAN, 1, 0, 1 if defeat_allowed else 0, 0, text="Meadow"),
                   line(20710),
+                  # Beaten, he flashes white before he crumbles.
+                  line(11320, 10005, 31, 31, 31, 31, 8, 1, indent=1),
                   line(10110, text="番人は崩れ落ち、道が開けた。", indent=1),
                   line(10210, 0, GUARDIAN_BEATEN, GUARDIAN_BEATEN, 0, indent=1),
                   line(10, indent=1)]
@@ -987,7 +1013,11 @@ def spring(eid, x, y):
                line(11030, 112, 112, 106, 100, 20, 1),
                switch_on(SPRING_RESTORED)] +
               say("光の泉がよみがえった！") + say("澄んだ水が、森の木々を", "やさしく照らしている。") +
-              [line(11120, *picture(100), 10, 1), line(11130, SPRING_PICTURE),
+              [line(11120, *picture(100), 10, 1), line(11130, SPRING_PICTURE)] +
+              say("あたたかな光が、", "\\N[1]たちを包みこんだ……") +
+              # The light takes the party: it fades from sight, and the epilogue shows it again
+              # on the village plaza.
+              [line(11040, 31, 31, 28, 31, 6, 0), line(11310, 0), line(11410, 30),
                line(11520, 600), line(11410, 5),
                line(10810, VILLAGE, 15, 15, 0)])
     return {"id": eid, "name": "光の泉", "x": x, "y": y, "pages": [
@@ -1037,7 +1067,9 @@ def epilogue(village_events):
         [hero_face(5)] + say("\\C[4]ミナ\\C[0]：噴水の水、こんなに澄んで……", "いっしょに旅ができて、よかった！"), 1) + [
         line(22010)] + block(
         [face(3)] + say("\\C[4]少女\\C[0]：噴水がきらきらしてる！", "おにいちゃんたち、ありがとう！"), 1) + [line(10)]
-    script = ([line(11030, *NORMAL_TONE, 10, 0), line(11510, 0, 90, 100, 50, text="Ending"),
+    # The party steps out of the spring's light on the plaza: shown again with a flash.
+    script = ([line(11030, *NORMAL_TONE, 10, 0), line(11410, 20), line(11310, 1),
+               line(11320, 10001, 31, 31, 28, 31, 8, 1), line(11510, 0, 90, 100, 50, text="Ending"),
                line(10860, 1, 0, 17, 15), line(11330, 1, 8, 0, 1, 15), line(11340)] +
               [face(0)] + say("\\C[4]長老\\C[0]：おお、\\N[1]どの！", "森の方が光ったと思ったら……",
                               "泉をよみがえらせてくれたのじゃな！") + [clear_face] +
