@@ -58,7 +58,7 @@ struct CommandWorld : BattleWorld {
   int Commanded() const { return scene->CurrentActor ? scene->CurrentActor->ID : 0; }
 };
 
-constexpr int kFight = 0, kSkillCommand = 1, kDefend = 2, kItemCommand = 3;
+constexpr int kSkillCommand = 1, kDefend = 2, kItemCommand = 3;  ///< actor commands
 
 TEST(CommandPhase, MembersWhoCannotChooseAreSkippedBothWays) {
   // Alex sleeps and Cid fights on his own: only Bea is asked.
