@@ -200,6 +200,31 @@ void TLcfBattleScene::StepFrame() {
       if (party.TimerSeconds() == 0) EndBattle(BattleAborted);
     }
   }
+  // In test play F9 opens the debug screen over the battle, which goes on
+  // where it was once the screen is left.
+  const shell::TShellGlobals& shell = shell::Shell();
+  if (shell.TestPlayMode && shell.Platform && shell.Platform->input && shell.Platform->input->KeyDown(platform::vk::F9))
+    RunDebugScreen();
+}
+
+void TLcfBattleScene::RunDebugScreen() {
+  TLcfScene* debug = scenes::Scenes().DebugScene;
+  gfx::TLumenDraw* draw = shell::Shell().LumenDraw;
+  if (!debug || !draw) return;
+  TLcfgSystem& system = state::GameSystem();
+  system.Scene = SceneDebug;
+  for (;;) {
+    UpdateInput();
+    debug->Update();
+    if (system.Scene != SceneDebug) break;
+    if (draw->LagCount() < draw->MaxLag() / 2) {
+      debug->Draw();
+      draw->Present();
+    }
+    draw->WaitFrame();
+  }
+  // The key that closed the debug screen must not act on the battle as well.
+  ClearInput();
 }
 
 void TLcfBattleScene::BattleFrame() {

@@ -183,6 +183,9 @@ class TLcfBattleScene : public TLcfScene, private state::TBattleScreenLinks {
   /// The party member at a position, or nullptr.
   static TLcfgPlayerItem* Member(int position);
   static int PartySize();
+  /// In test play while F9 is held: the debug screen runs its own frames
+  /// until it hands back to the battle.
+  void RunDebugScreen();
   /// A frame loop until the message window is shut or closing.
   void WaitForMessageWindow();
 };

@@ -17,6 +17,10 @@ gfx::TLumenDraw& Lumen() { return *shell::Shell().LumenDraw; }
 
 }  // namespace
 
+TLcfDebugScene::~TLcfDebugScene() {
+  if (scenes::Scenes().DebugScene == this) scenes::Scenes().DebugScene = nullptr;
+}
+
 int& TLcfDebugScene::Position() {
   scenes::TDebugPlace& place = scenes::Scenes().Debug;
   return place.DebugMode == 0 ? place.SwitchPosition : place.VariablePosition;

@@ -7,6 +7,7 @@
 
 class TLcfDebugScene : public TLcfScene {
  public:
+  ~TLcfDebugScene() override;
   void Reset() override;
   void Update() override;
   void Draw() override;

@@ -66,8 +66,11 @@ std::unique_ptr<TLcfScene> MakeScene(int sceneNumber) {
     }
     case SceneGameOver:
       return std::make_unique<TLcfGameOverScene>();
-    case SceneDebug:
-      return std::make_unique<TLcfDebugScene>();
+    case SceneDebug: {
+      auto debug = std::make_unique<TLcfDebugScene>();
+      Scenes().DebugScene = debug.get();
+      return debug;
+    }
     case SceneBattle: {
       auto battle = std::make_unique<TLcfBattleScene>();
       Scenes().Battle = battle.get();

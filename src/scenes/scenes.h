@@ -33,6 +33,8 @@ struct TScenesGlobals {
   TLcfShopScene* Shop = nullptr;
   TLcfNameScene* Name = nullptr;
   TDebugPlace Debug;
+  /// The debug screen, which the battle runs in place while F9 is held.
+  TLcfScene* DebugScene = nullptr;
   TLcfMenuScene* Menu = nullptr;
   /// Saving was opened from the menu, which then returns with its cursor on
   /// the save command.

@@ -321,10 +321,12 @@ int TLcfgPartyInfo::PartyStrainPercent() const {
     sp += links.ActorSp(actor);
     maxSp += links.ActorMaxSp(actor);
   }
-  // A party without hit points (no members) counts as unstrained, as the
-  // skill points already do when there are none.
-  const double hpShare = maxHp == 0 ? 1.0 : static_cast<double>(hp) / static_cast<double>(maxHp);
-  const double spShare = maxSp == 0 ? 1.0 : static_cast<double>(sp) / static_cast<double>(maxSp);
+  // A party without hit points (no members) counts as unstrained. A party
+  // without skill points divides its SP by 1, so their share counts as
+  // nothing and full HP alone leaves a strain of 34.
+  if (maxHp == 0) return 0;
+  const double hpShare = static_cast<double>(hp) / static_cast<double>(maxHp);
+  const double spShare = static_cast<double>(sp) / static_cast<double>(maxSp == 0 ? 1 : maxSp);
   const double strain = std::trunc((hpShare * 2 + spShare) * 100 / 3);
   return 100 - static_cast<int>(std::clamp(strain, -1e6, 1e6));
 }

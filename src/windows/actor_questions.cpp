@@ -8,7 +8,10 @@ namespace windows {
 std::string TActorQuestions::ActorName(int actorId) const { return state::Links().ActorName(actorId); }
 
 bool TActorQuestions::CanUseItem(int actorId, int itemId) const {
-  return state::Links().ActorMayUseItem(actorId, itemId);
+  // The same test that decides whether the actor may choose the item: his
+  // own flag (medicine serves anyone) and the party's use in this scene.
+  const TLcfgPlayerItem* actor = state::FindActor(actorId);
+  return actor && actor->CanUseItem(itemId);
 }
 
 int TActorQuestions::SkillCount(int actorId) const {

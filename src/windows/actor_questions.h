@@ -23,6 +23,7 @@ class TActorQuestions {
   virtual ~TActorQuestions() = default;
   /// The actor's name; empty for an unknown actor.
   virtual std::string ActorName(int actorId) const;
+  /// The actor may use the item here and now (as the battle's item choice asks).
   virtual bool CanUseItem(int actorId, int itemId) const;
   /// The skills the actor knows, in its order.
   virtual int SkillCount(int actorId) const;

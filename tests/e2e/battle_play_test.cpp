@@ -11,8 +11,11 @@
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
+#include "gamegfx/gamegfx_fixtures.h"
+#include "gfx/image.h"
 #include "scenes/battle_database.h"
 #include "state/save_data.h"
+#include "support/golden.h"
 #include "support/test_game.h"
 #include "support/test_paths.h"
 
@@ -91,6 +94,49 @@ TEST(BattlePlay, AnUnknownTroopShowsTheLookupMessage) {
   const int status = Play(out.path() / "game", "BattleTest HideTitle Window 77", 200, 7, out.path(), saved);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+TEST(BattlePlay, F9InTheBattleTestOpensTheDebugScreenAndReturnsToTheBattle) {
+  TempDir out;
+  const fs::path game = out.path() / "game";
+  data::TLcfDataBase db;
+  BuildBattleTestDatabase(db);
+  // The test system graphic, so the debug screen's lists can be seen.
+  const std::vector<uint8_t> bmp = gfx::EncodeBmp(gfxtest::SystemBitmap());
+  WriteFile(game / "System" / "Blue.bmp", std::string(bmp.begin(), bmp.end()));
+  db.System.SystemGraphic = "Blue";
+  db.Switch.Obtain(1).Name = "Door";
+  db.Switch.Obtain(2).Name = "Gate";
+  WriteBattleGame(game, db);
+  // F9 while the slimes appear; in the debug screen the right list, switch 1
+  // turned on, back to the left list and out; then decisions win the battle.
+  std::string keys = "60 down F9\n66 up F9\n90 tap Decision\n100 tap Decision\n110 tap Cancel\n120 tap Cancel\n";
+  for (int f = 160; f < 3000; f += 7) keys += std::to_string(f) + " tap Decision\n";
+  WriteFile(out.path() / "keys.txt", keys);
+  const fs::path debugState = out.path() / "debug.lsd", backState = out.path() / "back.lsd";
+  const fs::path endState = out.path() / "end.lsd", shot = out.path() / "debug.png";
+  const std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 5 --game " +
+                              game.string() + " --input " + (out.path() / "keys.txt").string() +
+                              " --frames 3000 --screenshot 105:" + shot.string() +
+                              " --state-at 105:" + debugState.string() + " --state-at 130:" + backState.string() +
+                              " --save-state " + endState.string() + " BattleTest HideTitle Window 1 >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  TLcfgSaveData inDebug, back, end;
+  ASSERT_TRUE(fs::exists(debugState));
+  inDebug.LoadFromFile(debugState.string());
+  EXPECT_EQ(inDebug.System.Scene, SceneDebug);
+  EXPECT_TRUE(inDebug.System.Switch(1)) << "the switch was turned on in the debug screen";
+  testsupport::ExpectGoldenShot(shot, "battle_debug");
+  ASSERT_TRUE(fs::exists(backState));
+  back.LoadFromFile(backState.string());
+  EXPECT_EQ(back.System.Scene, SceneBattle) << "leaving the debug screen returns to the battle";
+  ASSERT_TRUE(fs::exists(endState));
+  end.LoadFromFile(endState.string());
+  EXPECT_EQ(end.System.Scene, SceneGameOver) << "the battle went on and the battle test ended";
+  EXPECT_EQ(end.PartyInfo.Gold(), 14) << "the battle was won where it was left";
+  EXPECT_TRUE(end.System.Switch(1));
 }
 
 /// The field with a guard below the party who starts a battle against the

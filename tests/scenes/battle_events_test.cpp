@@ -227,6 +227,32 @@ TEST(BattlePages, TurnAndHpConditionsChooseThePages) {
   }
 }
 
+TEST(BattlePages, ExhaustionOfAPartyWithoutSpCountsOnlyTheHp) {
+  using T = data::TLcfBattleEventTrigger;
+  EnemyWorld w;
+  auto& troop = w.database.MonGroup.Lookup(foe::kOgreTroop);
+  // A third of the strength is gone when nobody has SP, even at full HP.
+  AddPage(troop, 1, 1, [](T& t) {
+    t.Flags = T::kExhaustion;
+    t.ExhaustionMin = 30;
+    t.ExhaustionMax = 40;
+  });
+  AddPage(troop, 2, 2, [](T& t) {
+    t.Flags = T::kExhaustion;
+    t.ExhaustionMin = 0;
+    t.ExhaustionMax = 10;
+  });
+  for (int id : {db::kAlex, db::kBea}) {
+    w.actor(id).SpBonus = -999;
+    w.actor(id).FullRecover();
+    ASSERT_EQ(w.actor(id).MaxSp(), 0);
+  }
+  script::Battle().Clear();
+  while (script::Battle().StartNextPage(troop)) script::Battle().UpdateBattle();
+  EXPECT_TRUE(state::GameSystem().Switch(1));
+  EXPECT_FALSE(state::GameSystem().Switch(2));
+}
+
 TEST(BattlePages, EveryPageRunsOnceBetweenClearings) {
   using T = data::TLcfBattleEventTrigger;
   EnemyWorld w;

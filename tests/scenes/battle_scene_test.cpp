@@ -41,6 +41,16 @@ int PlayAuto(BattleWorld& w, LineRecorder* recorder = nullptr, int limit = 300) 
   return steps;
 }
 
+/// Every member of the party at the same agility.
+void SetAgility(BattleWorld& w, int agility) {
+  for (int id : {db::kAlex, db::kBea}) {
+    TLcfgPlayerItem& a = w.actor(id);
+    a.AgilityBonus += agility - a.Agility();
+    ASSERT_EQ(a.Agility(), agility);
+  }
+  ASSERT_EQ(state::PartyInfo().AverageAgility(), agility);
+}
+
 TEST(BattleScene, StartPlacesTheTroopAndAnnouncesIt) {
   BattleWorld w;
   w.TapDecision();
@@ -56,17 +66,53 @@ TEST(BattleScene, StartPlacesTheTroopAndAnnouncesIt) {
 }
 
 TEST(BattleScene, EscapeChanceFollowsTheAgilityRatio) {
+  // The party's members at agility 40; both slimes at the enemies' agility.
+  // The ratio is rounded to the nearest percent, halves to the even one.
   struct Case {
-    int troop;
+    int enemies;
+    int chance;
     const char* why;
+  } cases[] = {
+      {40, 50, "equal agility"},
+      {80, 0, "enemies twice as fast"},
+      {60, 0, "enemies half again as fast"},
+      {20, 100, "enemies half as fast"},
+      {10, 100, "held to 100"},
+      {0, 100, "enemies without agility count as 1"},
+      {41, 48, "102.5 rounds down to the even 102"},
+      {43, 42, "107.5 rounds up to the even 108"},
   };
+  for (const Case& c : cases) {
+    BattleWorld w;
+    w.TapDecision();
+    SetAgility(w, 40);
+    w.database.Monster.Lookup(foe::kSlime).Agility = c.enemies;
+    w.Begin(foe::kTwoSlimes);
+    EXPECT_EQ(w.scene->EscapeChance, c.chance) << c.why;
+  }
+}
+
+TEST(BattleScene, EachFailedEscapeAddsTenToTheChance) {
   BattleWorld w;
   w.TapDecision();
-  // Enemies' mean agility over every member, hidden ones too: (10 + 40 + 40) / 3 = 30.
-  const int party = state::PartyInfo().AverageAgility();
-  w.Begin(foe::kBats);
-  const int expected = std::clamp(150 - static_cast<int>(std::nearbyint(100.0 * 30 / party)), 0, 100);
-  EXPECT_EQ(w.scene->EscapeChance, expected);
+  w.Harden();
+  SetAgility(w, 40);
+  w.database.Monster.Lookup(foe::kSlime).Agility = 80;
+  w.Begin(foe::kTwoSlimes);
+  ASSERT_EQ(w.scene->EscapeChance, 0);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ASSERT_EQ(w.scene->Phase, 0);
+    w.scene->PartyCommandWindow.CursorIndex = 2;
+    w.PressAndStep(platform::vk::Return);
+    EXPECT_EQ(w.scene->EscapeChance, 10 * attempt);
+    EXPECT_EQ(w.scene->Phase, 2) << "the enemies act, the party does nothing";
+    for (int step = 0; step < 50 && w.scene->Phase == 2; ++step) {
+      w.keys.UpdateInput();
+      w.scene->Update();
+    }
+  }
+  EXPECT_EQ(state::GameSystem().Scene, SceneBattle);
+  EXPECT_EQ(state::PartyInfo().TurnCount, 3);
 }
 
 TEST(BattleScene, AutoBattleWinsWithRewardsAndCounts) {
@@ -75,6 +121,8 @@ TEST(BattleScene, AutoBattleWinsWithRewardsAndCounts) {
   const int gold = party.Gold();
   const int potions = party.HeldCount(db::kPotion);
   const int alexExp = w.actor(db::kAlex).Exp;
+  const int beaExp = w.actor(db::kBea).Exp;
+  w.Harden();
   LineRecorder rec;
   w.Begin(foe::kTwoSlimes);
   PlayAuto(w, &rec);
@@ -82,9 +130,10 @@ TEST(BattleScene, AutoBattleWinsWithRewardsAndCounts) {
   EXPECT_EQ(w.scene->LastOutcome, BattleVictory);
   EXPECT_EQ(party.Gold(), gold + 14);
   EXPECT_EQ(party.HeldCount(db::kPotion), potions + 2) << "each slime drops a potion (chance 100)";
-  if (w.actor(db::kAlex).Hp > 0) {
-    EXPECT_EQ(w.actor(db::kAlex).Exp, alexExp + 10);
-  }
+  ASSERT_GT(w.actor(db::kAlex).Hp, 0);
+  ASSERT_GT(w.actor(db::kBea).Hp, 0);
+  EXPECT_EQ(w.actor(db::kAlex).Exp, alexExp + 10) << "every member standing gains the whole sum";
+  EXPECT_EQ(w.actor(db::kBea).Exp, beaExp + 10);
   EXPECT_EQ(party.Battles, 1);
   EXPECT_EQ(party.Victories, 1);
   EXPECT_TRUE(w.scene->Enemies.Count() == 0) << "the enemy list is emptied when the battle ends";
@@ -121,13 +170,13 @@ TEST(BattleScene, RewardSumsAreHeldToThePartysLimits) {
 TEST(BattleScene, VictoryRaisesLevelsThroughThePool) {
   BattleWorld w;
   w.database.Monster.Lookup(foe::kSlime).Exp = 5000;
+  w.Harden();
   w.Begin(foe::kTwoSlimes);
   const int level = w.actor(db::kAlex).Level;
   PlayAuto(w);
   ASSERT_EQ(w.scene->LastOutcome, BattleVictory);
-  if (w.actor(db::kAlex).Hp > 0) {
-    EXPECT_GT(w.actor(db::kAlex).Level, level);
-  }
+  ASSERT_GT(w.actor(db::kAlex).Hp, 0);
+  EXPECT_GT(w.actor(db::kAlex).Level, level);
   EXPECT_FALSE(w.links.lines.empty()) << "level-up lines were announced";
   EXPECT_EQ(w.pool.Count(), 0) << "and shown";
 }

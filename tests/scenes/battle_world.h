@@ -85,6 +85,36 @@ struct BattleWorld : MessageWorld {
     scene->EscapeAllowed = escape;
     scene->BeginBattle();
   }
+  /// Alex and Bea so strong that the slimes cannot fell anyone.
+  void Harden() {
+    for (int id : {db::kAlex, db::kBea}) {
+      actor(id).HpBonus = 999;
+      actor(id).DefenseBonus = 999;
+      actor(id).FullRecover();
+    }
+  }
+  /// One logic step with a key newly pressed (every key let go first, so
+  /// the press is new even when a key of a frame loop is still down).
+  void PressAndStep(int key) {
+    for (int k : {platform::vk::Return, platform::vk::Escape}) devices.SetKey(k, false);
+    keys.Sample(true);
+    devices.SetKey(key, true);
+    keys.Sample(true);
+    devices.SetKey(key, false);
+    keys.UpdateInput();
+    scene->Update();
+  }
+  /// Keys for the frames the scene runs in its own loops: the step of frame
+  /// n (counted from now) runs at that frame wait; keys it presses with Tap
+  /// are let go at the next one.
+  void PlanFrames(std::map<int, std::function<void()>> steps) {
+    const uint64_t start = frames;
+    player = [this, start, steps = std::move(steps)](uint64_t f) {
+      for (int key : {platform::vk::Return, platform::vk::Escape}) devices.SetKey(key, false);
+      if (auto it = steps.find(static_cast<int>(f - start)); it != steps.end()) it->second();
+    };
+  }
+  void Tap(int key) { devices.SetKey(key, true); }
   TLcfgMonsterItem& enemy(int position) { return scene->Enemies.EnemyAt(position); }
   TLcfgPlayerItem& actor(int id) { return state::ActorById(id); }
   std::string line(int k) const { return scene->BattleMessageWindow.BattleLines[static_cast<size_t>(k)]; }

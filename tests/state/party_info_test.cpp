@@ -209,6 +209,29 @@ TEST(PartyInfo, ValuesOverTheMembers) {
   EXPECT_EQ(p.AverageAgility(), 1);
 }
 
+TEST(PartyInfo, ExhaustionWeighsHpTwiceAndSpOnce) {
+  // Without any SP the total is divided by 1: the SP share is nothing, so
+  // even a party at full health shows a third of its strength gone.
+  struct Case {
+    int hp, maxHp, sp, maxSp;
+    int strain;
+    const char* why;
+  } cases[] = {
+      {100, 100, 0, 0, 34, "full HP, no SP at all"},
+      {50, 100, 0, 0, 67, "half HP, no SP at all"},
+      {0, 100, 0, 0, 100, "nothing left, no SP at all"},
+      {1, 300, 0, 0, 100, "one hit point of 300, no SP: the share truncates to nothing"},
+      {100, 100, 40, 40, 0, "full HP and SP"},
+      {100, 100, 0, 40, 34, "full HP, SP spent"},
+      {50, 100, 20, 40, 50, "half of both"},
+  };
+  for (const Case& c : cases) {
+    StateWorld w;
+    w.links.actors[1] = {"A", 1, c.hp, c.maxHp, c.sp, c.maxSp, 1, {}, {}, true, false, true};
+    EXPECT_EQ(w.party().PartyStrainPercent(), c.strain) << c.why;
+  }
+}
+
 TEST(PartyInfo, ItemsUsableNowByScene) {
   StateWorld w;
   auto facts = [](int kind) {
