@@ -82,9 +82,25 @@ TEST(SetupPrograms, CancelAtADiskPromptEndsWithTheAbortMessage) {
   EXPECT_EQ(run.errors, "2 枚目のゲームディスクを入れてください。\nインストールを中断しました。\n");
   EXPECT_FALSE(fs::exists(w.base + "Quest"));
   EXPECT_TRUE(w.TempIsEmpty());
-  // The options were saved all the same (off: no flags and nothing stored).
-  auto settings = platform::TIniFile::Load(w.root.str() + "config/storyloom/settings.ini");
-  EXPECT_EQ(settings.Read("Software\\Orvane\\Storyloom", "RegisterProgramOption"), "0");
+  // The settings file this run made for the options went with the rest.
+  EXPECT_FALSE(fs::exists(w.root.str() + "config"));
+}
+
+TEST(SetupPrograms, AWholeArchiveWhereTheIniSaysOneDiskAbortsSayingWhatDiskNumberMeans) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", "Quest", testsupport::MakeLhaArchive(GameItems()));
+  w.WriteIni("Quest", "Quest", 1);
+  const std::string target = w.root.str() + "new/games";
+  TRun run = RunProgram(w, "storyloom-setup", ". --headless --target " + Quote(target) + " --yes");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(
+      run.errors.find("インストールを中断しました。\nSetup.ini の DiskNumber（1）は、0 ならアーカイブ全体（.lzh）1 "
+                      "つ、N なら N 個に分けたアーカイブ（.001 から）を表します。\n"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(fs::exists(w.root.str() + "new")) << "the target folder this run made";
+  EXPECT_FALSE(fs::exists(w.root.str() + "config")) << "the settings file this run made";
+  EXPECT_TRUE(w.TempIsEmpty());
 }
 
 TEST(SetupPrograms, UnusableNamesGiveOneLineAndUsageGivesTwo) {
