@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ini_file.h"
+#include "platform/usage_text.h"
 #include "setup_world.h"
 
 namespace {
@@ -15,6 +16,7 @@ using namespace setuptest;
 struct TRun {
   int code = -1;
   std::string errors;  ///< standard error
+  std::string output;  ///< standard output
 };
 
 std::string Quote(const std::string& s) {
@@ -27,15 +29,16 @@ std::string Quote(const std::string& s) {
 /// `input` as standard input.
 TRun RunProgram(const TSetupWorld& w, const std::string& program, const std::string& args,
                 const std::string& input = "") {
-  const std::string in = w.root.str() + "input.txt", err = w.root.str() + "errors.txt";
+  const std::string in = w.root.str() + "input.txt", err = w.root.str() + "errors.txt",
+                    out = w.root.str() + "output.txt";
   testsupport::WriteFile(in, input);
   std::string line =
       "cd " + Quote(w.medium) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + Quote(w.places.dataHome) +
       " XDG_CONFIG_HOME=" + Quote(w.root.str() + "config") + " TMPDIR=" + Quote(w.places.tempFolder) +
       " HOME=" + Quote(w.places.homeFolder) + " " + Quote((testsupport::BinaryDir() / program).string()) + " " + args +
-      " <" + Quote(in) + " >/dev/null 2>" + Quote(err);
+      " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
   int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(err), testsupport::ReadFile(out)};
 }
 
 TEST(SetupPrograms, InstallFromThreeDisksThenUninstall) {
@@ -101,6 +104,25 @@ TEST(SetupPrograms, AWholeArchiveWhereTheIniSaysOneDiskAbortsSayingWhatDiskNumbe
   EXPECT_FALSE(fs::exists(w.root.str() + "new")) << "the target folder this run made";
   EXPECT_FALSE(fs::exists(w.root.str() + "config")) << "the settings file this run made";
   EXPECT_TRUE(w.TempIsEmpty());
+}
+
+TEST(SetupPrograms, HelpGivesTheReadmesOptionsOneALineAndExitsZero) {
+  TSetupWorld w;
+  const std::string readme = testsupport::ReadFile(testsupport::SourceDir() / "README.md");
+  for (const char* program : {"storyloom-setup", "storyloom-scrubber"}) {
+    SCOPED_TRACE(program);
+    const platform::TUsage usage = platform::ReadUsage(readme, program);
+    ASSERT_FALSE(usage.options.empty());
+    for (const char* args : {"--help", "--headless --help", "--bogus --help"}) {
+      TRun run = RunProgram(w, program, args);
+      EXPECT_EQ(run.code, 0) << args;
+      EXPECT_EQ(run.errors, "");
+      const std::string& help = run.output;
+      EXPECT_EQ(help, usage.HelpText()) << args;
+      for (const auto& [option, meaning] : usage.options)
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+    }
+  }
 }
 
 TEST(SetupPrograms, UnusableNamesGiveOneLineAndUsageGivesTwo) {
