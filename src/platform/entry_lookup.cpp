@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/sjis.h"
 
@@ -88,6 +87,11 @@ std::string FoldNameCase(std::string_view name) {
     if (c >= 'A' && c <= 'Z') folded[i] = static_cast<char>(c + ('a' - 'A'));
   }
   return folded;
+}
+
+bool ForEachEntry(const std::string& folder, std::string_view relativePath, EntryKind kind,
+                  const std::function<bool(const std::string&)>& found) {
+  return EachEntry(WithSlash(folder), relativePath, kind, found);
 }
 
 std::string FindEntry(const std::string& folder, std::string_view relativePath, EntryKind kind) {

@@ -25,6 +25,7 @@
 // the same byte-wise order, until the entry is found in one of them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,13 @@ std::string FindEntry(const std::string& folder, std::string_view relativePath, 
 /// the order of preference above (the first is FindEntry's answer); empty
 /// when there is none.
 std::vector<std::string> FindEntries(const std::string& folder, std::string_view relativePath, EntryKind kind);
+
+/// Offers `found` the paths of FindEntries one by one, in the same order,
+/// until it returns true (then true). A folder is listed only when the
+/// search goes past an exact name, so a search satisfied by the exact
+/// spelling lists nothing.
+bool ForEachEntry(const std::string& folder, std::string_view relativePath, EntryKind kind,
+                  const std::function<bool(const std::string&)>& found);
 
 /// The key under which the case-blind step compares names.
 std::string FoldNameCase(std::string_view name);

@@ -51,17 +51,17 @@ std::vector<std::string> DiskNames(const std::string& sjisName) {
 
 /// The medium in the folder of `base`, trying every spelling of the folder
 /// in turn (the exact one first), and in each every extension in order.
+/// The other spellings are looked for only when the exact one lacks it.
 std::string SearchFolder(const std::string& base, const std::string& folder, const std::vector<std::string>& names,
                          std::span<const char* const> extensions) {
-  for (const std::string& dir : platform::FindEntries(base, folder, platform::EntryKind::Folder)) {
-    for (const char* ext : extensions) {
-      for (const auto& n : names) {
-        std::string file = FindFileNoCase(dir + "/", n + "." + ext);
-        if (!file.empty()) return file;
-      }
-    }
-  }
-  return {};
+  std::string file;
+  platform::ForEachEntry(base, folder, platform::EntryKind::Folder, [&](const std::string& dir) {
+    for (const char* ext : extensions)
+      for (const auto& n : names)
+        if (file = FindFileNoCase(dir + "/", n + "." + ext); !file.empty()) return true;
+    return false;
+  });
+  return file;
 }
 
 }  // namespace

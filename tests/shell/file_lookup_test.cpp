@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/entry_lookup.h"
 #include "platform/settings_store.h"
 #include "shell_world.h"
 #include "support/test_paths.h"
@@ -65,6 +66,14 @@ TEST(FindMediaFile, AFolderInTwoSpellingsIsSearchedInBothTheExactOneFirst) {
   // The whole game folder, every spelling, still comes before the package.
   WriteFile(f.package.path() / "CharSet" / "Hero.png", "x");
   EXPECT_EQ(FindMediaFileIn(f.g(), f.p(), "Hero", "CharSet", MediaKind::Image), f.g() + "charset/HERO.PNG");
+
+  // A medium in the exact spelling needs no listing of the game folder, which
+  // would keep it from seeing files added later under another case.
+  Folders exact;
+  WriteFile(exact.game.path() / "Sound" / "Cursor.wav", "x");
+  const size_t listed = platform::FolderListings().ListingCount();
+  EXPECT_EQ(FindMediaFileIn(exact.g(), "", "Cursor", "Sound", MediaKind::Sound), exact.g() + "Sound/Cursor.wav");
+  EXPECT_EQ(platform::FolderListings().ListingCount(), listed);
 }
 
 TEST(FindMediaFile, ShiftJisNamesMeetUtf8NamesOnDisk) {
