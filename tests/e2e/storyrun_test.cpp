@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,13 @@ TEST(StoryRunProgram, EveryOptionTheReadmeDocumentsIsUnderstood) {
           if ((n == 0 || value[n - 1] == ':') && (n + 1 == value.size() || value[n + 1] == ':')) value[n] = '1';
         args.push_back(value);
       }
-      EXPECT_NO_THROW(app::ParseRunOptions(args)) << option;
+      try {
+        app::ParseRunOptions(args);
+      } catch (const std::invalid_argument& e) {
+        // A placeholder is not always a value the option takes ("DATE"):
+        // only an option the parser does not know is a fault here.
+        EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << option << ": " << e.what();
+      }
     }
   }
 }
