@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/settings_store.h"
+#include "platform/usage_text.h"
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "shell/input_script.h"
@@ -157,13 +158,9 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string UsageText() {
-  return "usage: storyrun [--game DIR] [--window|--fullscreen] [--headless] [--frames N] [--seed N]\n"
-         "                [--input FILE] [--screenshot N:FILE.png]... [--save-state FILE]\n"
-         "                [--state-at N:FILE]... [--audio-out FILE.wav]\n"
-         "                [--help] [--version]\n"
-         "                [BattleTest|TestPlay] [HideTitle] [Window] [troop ID]\n";
-}
+std::string UsageText() { return platform::ProgramUsage("storyrun").SynopsisText(); }
+
+std::string HelpText() { return platform::ProgramUsage("storyrun").HelpText(); }
 
 // The demo game sits beside the program in the build tree, and where the build placed it
 // (STORYLOOM_INSTALLED_DEMO, a path from the program's folder) when installed.
@@ -272,7 +269,7 @@ int StoryRunMain(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::printf("%s", UsageText().c_str());
+    std::printf("%s", HelpText().c_str());
     return 0;
   }
   if (options.version) {

@@ -37,7 +37,10 @@ struct TRunOptions {
 /// std::invalid_argument with a one-line explanation on a bad option.
 TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 
+/// "usage: " and the synopsis, as the README gives it (for bad options).
 std::string UsageText();
+/// The synopsis, one line per option and one per key, as the README gives them.
+std::string HelpText();
 
 /// The demo game shipped with the program: `<program>/games/demo` in the build tree, else
 /// `<program>/../share/games/storyloom/demo` when installed (the path the build chose for

@@ -36,16 +36,41 @@ std::string WithSlash(const std::string& folder) {
   return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-/// One component: the exact name, else the smallest case-blind match of the kind.
-std::string FindChild(const std::string& folder, std::string_view name, EntryKind kind) {
+/// Offers `found` the paths of one component in `folder` that are of the
+/// kind, in order of preference (the exact name first; the folder is listed
+/// only when that is missing or refused), until it returns true.
+bool EachChild(const std::string& folder, std::string_view name, EntryKind kind,
+               const std::function<bool(const std::string&)>& found) {
   std::string exact = folder;
   exact += name;
-  if (IsKind(exact, kind)) return exact;
+  if (IsKind(exact, kind) && found(exact)) return true;
   for (const std::string& candidate : FolderListings().NamesFolding(folder, FoldNameCase(name))) {
     std::string path = folder + candidate;
-    if (candidate != name && IsKind(path, kind)) return path;
+    if (candidate != name && IsKind(path, kind) && found(path)) return true;
   }
-  return {};
+  return false;
+}
+
+/// Offers `found` every path of `relativePath` below `folder` (ending in "/"
+/// or empty), the spellings of earlier components varying slowest.
+bool EachEntry(const std::string& folder, std::string_view relativePath, EntryKind kind,
+               const std::function<bool(const std::string&)>& found) {
+  const size_t slash = relativePath.find('/');
+  const bool last = slash == std::string_view::npos;
+  const std::string_view component = relativePath.substr(0, slash);
+  if (component.empty() || component == "." || component == "..") return false;
+  if (last) return EachChild(folder, component, kind, found);
+  const std::string_view rest = relativePath.substr(slash + 1);
+  // The rest must be well formed before any folder is searched.
+  for (size_t start = 0;;) {
+    const size_t next = rest.find('/', start);
+    const std::string_view part = rest.substr(start, next == std::string_view::npos ? next : next - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (next == std::string_view::npos) break;
+    start = next + 1;
+  }
+  return EachChild(folder, component, EntryKind::Folder,
+                   [&](const std::string& child) { return EachEntry(child + "/", rest, kind, found); });
 }
 
 }  // namespace
@@ -64,19 +89,27 @@ std::string FoldNameCase(std::string_view name) {
   return folded;
 }
 
+bool ForEachEntry(const std::string& folder, std::string_view relativePath, EntryKind kind,
+                  const std::function<bool(const std::string&)>& found) {
+  return EachEntry(WithSlash(folder), relativePath, kind, found);
+}
+
 std::string FindEntry(const std::string& folder, std::string_view relativePath, EntryKind kind) {
-  std::string path = WithSlash(folder);
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = relativePath.find('/', start);
-    const bool last = slash == std::string_view::npos;
-    std::string_view component = relativePath.substr(start, last ? std::string_view::npos : slash - start);
-    if (component.empty() || component == "." || component == "..") return {};
-    path = FindChild(path, component, last ? kind : EntryKind::Folder);
-    if (path.empty() || last) return path;
-    path += '/';
-    start = slash + 1;
-  }
+  std::string first;
+  EachEntry(WithSlash(folder), relativePath, kind, [&](const std::string& path) {
+    first = path;
+    return true;
+  });
+  return first;
+}
+
+std::vector<std::string> FindEntries(const std::string& folder, std::string_view relativePath, EntryKind kind) {
+  std::vector<std::string> all;
+  EachEntry(WithSlash(folder), relativePath, kind, [&](const std::string& path) {
+    all.push_back(path);
+    return false;
+  });
+  return all;
 }
 
 std::vector<std::string> TFolderListings::NamesFolding(const std::string& folder, const std::string& folded) {

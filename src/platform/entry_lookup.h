@@ -18,8 +18,14 @@
 // matches exactly, the one whose name is smallest byte by byte wins
 // ("SAVE01.LSD" before "Save01.lsd" before "save01.lsd"); the choice never
 // depends on the order in which the disk lists them.
+//
+// A folder may exist in several spellings at once ("CharSet/npc.png" beside
+// "charset/HERO.PNG", as an archive unpacked from a case-blind disk leaves
+// it): every spelling is searched, the exact one first, then the others in
+// the same byte-wise order, until the entry is found in one of them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +47,18 @@ enum class EntryKind {
 /// component does not exist as a folder, or the last one not as `kind`.
 /// Empty, "." and ".." components are never looked up ("" comes back).
 std::string FindEntry(const std::string& folder, std::string_view relativePath, EntryKind kind);
+
+/// Every path that `relativePath` names below `folder` whatever the case, in
+/// the order of preference above (the first is FindEntry's answer); empty
+/// when there is none.
+std::vector<std::string> FindEntries(const std::string& folder, std::string_view relativePath, EntryKind kind);
+
+/// Offers `found` the paths of FindEntries one by one, in the same order,
+/// until it returns true (then true). A folder is listed only when the
+/// search goes past an exact name, so a search satisfied by the exact
+/// spelling lists nothing.
+bool ForEachEntry(const std::string& folder, std::string_view relativePath, EntryKind kind,
+                  const std::function<bool(const std::string&)>& found);
 
 /// The key under which the case-blind step compares names.
 std::string FoldNameCase(std::string_view name);

@@ -661,12 +661,15 @@ void TLcfMenuScene::UseSkill() {
     return;
   }
   // The sound of the skill's animation: its first timing with a sound.
-  const data::TLcfAnimationItem& animation = Db().Animation.Lookup(skill.AnimationID);
-  for (int i = 0; i < animation.Timings.Count(); ++i) {
-    const data::TLcfAnimationTimingItem* timing = animation.Timings.Items(i);
-    if (timing && !timing->Sound.IsOff()) {
-      state::GameSystem().PlaySound(timing->Sound);
-      break;
+  // Animation 0 is none, as in battle: the skill is used in silence.
+  if (skill.AnimationID != 0) {
+    const data::TLcfAnimationItem& animation = Db().Animation.Lookup(skill.AnimationID);
+    for (int i = 0; i < animation.Timings.Count(); ++i) {
+      const data::TLcfAnimationTimingItem* timing = animation.Timings.Items(i);
+      if (timing && !timing->Sound.IsOff()) {
+        state::GameSystem().PlaySound(timing->Sound);
+        break;
+      }
     }
   }
   if (UsedItem != 0) {

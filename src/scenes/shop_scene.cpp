@@ -1,7 +1,6 @@
 #include "scenes/shop_scene.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "data/database.h"
@@ -53,29 +52,22 @@ bool MayUse(const TLcfgPlayerItem& actor, const data::TLcfItemItem& item) {
   return !(item.Kind == data::TLcfItemItem::kShield && actor.IsTwoWeapon());
 }
 
-/// The arrow of an equipment: 0 the total rises, 1 equal, 2 it falls, 3 already worn.
+/// The arrow of an equipment: 0 the total rises, 1 equal, 2 it falls, 3 already
+/// worn. The item is only tried on: the actor and the inventory end as they were.
 int EquipArrow(TLcfgPlayerItem& actor, const data::TLcfItemItem& item) {
-  const int slot = item.EquipSlot();
-  std::array<int, TLcfgPlayerItem::kSlots> saved{};
-  for (int s = 0; s < TLcfgPlayerItem::kSlots; ++s) saved[size_t(s)] = actor.EquipmentAt(s);
-  const auto restore = [&] {
-    for (int s = 0; s < TLcfgPlayerItem::kSlots; ++s) actor.SetEquipmentDirect(s, saved[size_t(s)]);
-    // A two-handed weapon may have emptied the other hand: put both back as they were.
-    for (int s = 0; s < TLcfgPlayerItem::kSlots; ++s)
-      if (actor.EquipmentAt(s) != saved[size_t(s)]) actor.SetEquipmentDirect(s, saved[size_t(s)]);
-  };
+  const auto worn = actor.Equipment;
   int arrow = actor.IsEquipped(item.ID) ? 3 : 1;
   const int before = actor.StatusTotal();
   const auto tryIn = [&](int s) {
-    actor.SetEquipmentDirect(s, item.ID);
+    actor.TryOn(s, item.ID);
     const int after = actor.StatusTotal();
-    restore();
+    actor.Equipment = worn;
     if (after > before)
       arrow = 0;
     else if (after < before && arrow != 0)
       arrow = 2;
   };
-  tryIn(slot);
+  tryIn(item.EquipSlot());
   if (item.IsWeapon() && actor.IsTwoWeapon()) tryIn(1);
   return arrow;
 }

@@ -180,10 +180,67 @@ void SaveIni(const platform::TIniFile& ini, const std::string& path) {
   if (!ini.Save(path)) throw ESetupError("Cannot write file \"" + path + "\".");
 }
 
-void MakeFolders(const std::string& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!IsFolder(folder)) throw ESetupError("Cannot create folder \"" + folder + "\". " + ec.message());
+/// What this run has made on the machine, so that an aborted run can take
+/// it away again, newest first: folders that were not there (removed only
+/// when empty again, except the install folder, which holds nothing but what
+/// this run unpacked) and files that were not there. Nothing that existed
+/// before the run is removed.
+class TTrail {
+ public:
+  /// Creates the folder with its missing parents, remembering each one made.
+  bool MakeFolders(const std::string& folder) {
+    std::vector<std::string> missing;  // innermost first
+    struct stat st {};
+    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+      if (p.filename().empty()) continue;  // the trailing "/"
+      if (::lstat(p.c_str(), &st) == 0) break;
+      missing.push_back(p.string());
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+      if (IsFolder(*it)) steps_.push_back({TStep::Folder, *it});
+    return IsFolder(folder);
+  }
+  /// The folders made so far, outermost first.
+  std::vector<std::string> MadeFolderPaths() const {
+    std::vector<std::string> folders;
+    for (const TStep& step : steps_)
+      if (step.kind == TStep::Folder) folders.push_back(step.path);
+    return folders;
+  }
+  /// A folder made for this run before the trail began.
+  void MadeFolder(const std::string& folder) { steps_.push_back({TStep::Folder, folder}); }
+  /// A folder this run made and filled: it goes with everything in it.
+  void MadeTree(const std::string& folder) { steps_.push_back({TStep::Tree, folder}); }
+  /// Call before a file is written: remembers it when it is not there yet.
+  void NewFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) steps_.push_back({TStep::File, path});
+  }
+  /// Takes back every step, newest first.
+  void Undo() {
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+      if (it->kind == TStep::Tree)
+        RemoveTree(it->path);
+      else if (it->kind == TStep::Folder)
+        ::rmdir(it->path.c_str());  // fails, and keeps it, unless it is empty
+      else
+        ::unlink(it->path.c_str());
+    }
+    steps_.clear();
+  }
+
+ private:
+  struct TStep {
+    enum Kind { Folder, Tree, File } kind;
+    std::string path;
+  };
+  std::vector<TStep> steps_;
+};
+
+void MakeFolders(TTrail& trail, const std::string& folder) {
+  if (!trail.MakeFolders(folder)) throw ESetupError("Cannot create folder \"" + folder + "\".");
 }
 
 /// Makes a fresh temporary folder under `base`.
@@ -200,10 +257,11 @@ std::string MakeTempFolder(const std::string& base) {
 class TInstallation {
  public:
   TInstallation(ISetupUi& ui, const TSetupPlaces& places, const std::string& medium, const TSetupIni& ini,
-                const TFirstDialog& chosen)
-      : ui_(ui), places_(places), medium_(medium), ini_(ini), chosen_(chosen) {}
+                const TFirstDialog& chosen, TTrail& trail)
+      : ui_(ui), places_(places), medium_(medium), ini_(ini), chosen_(chosen), trail_(trail) {}
 
-  std::string temp;  ///< T, once made
+  std::string temp;              ///< T, once made
+  bool missingOnMedium = false;  ///< the medium lacks the archive or a piece that DiskNumber calls for
 
   void Run() {
     const std::string project = DiskName(ini_.projectName);
@@ -221,7 +279,10 @@ class TInstallation {
       JoinPieces(copied, archive);
     } else {
       const std::string whole = medium_ + project + ".lzh";
-      if (!IsFile(whole)) throw ESetupError("Cannot open file \"" + whole + "\". " + std::strerror(ENOENT));
+      if (!IsFile(whole)) {
+        missingOnMedium = true;
+        throw ESetupError("Cannot open file \"" + whole + "\". " + std::strerror(ENOENT));
+      }
       if (!CopyWithProgress(ui_, whole, archive)) throw TAbort{};
     }
 
@@ -233,7 +294,9 @@ class TInstallation {
       ui_.Note("the install folder is not a plain folder: " + installFolder);
       throw TAbort{};
     }
-    MakeFolders(installFolder);
+    const bool newFolder = !IsFolder(installFolder);
+    MakeFolders(trail_, installFolder);
+    if (newFolder) trail_.MadeTree(installFolder);
     if (std::string why = UnpackArchive(archive, installFolder); !why.empty()) {
       ui_.Note(why);
       throw TAbort{};
@@ -249,17 +312,20 @@ class TInstallation {
       r.Write(kRecordSection, "Title", ini_.gameTitle);
       r.Write(kRecordSection, "UninstallKeyName", entry);
       r.Write(kRecordSection, "ShortcutName", shortcut);
+      trail_.NewFile(record);
       SaveIni(r, record);
-      MakeFolders(places_.dataHome + kUninstallFolder);
+      MakeFolders(trail_, places_.dataHome + kUninstallFolder);
       platform::TIniFile u;
       u.Write(keyName, "DisplayName", "Storyloom - " + platform::SjisToUtf8Lossy(ini_.gameTitle));
       u.Write(keyName, "DisplayIcon", places_.RuntimeProgram());
       u.Write(keyName, "UninstallString", places_.ScrubberProgram() + " \"" + record + "\"");
+      trail_.NewFile(places_.dataHome + entry);
       SaveIni(u, places_.dataHome + entry);
     }
     if (chosen_.shortcut) {
       const std::string file = places_.ApplicationsFolder() + shortcut;
-      MakeFolders(fs::path(file).parent_path().string());
+      MakeFolders(trail_, fs::path(file).parent_path().string());
+      trail_.NewFile(file);
       WriteText(file, DesktopEntry(platform::SjisToUtf8Lossy(ini_.gameTitle), places_.RuntimeProgram(), installFolder));
     }
   }
@@ -274,6 +340,15 @@ class TInstallation {
   /// Disk k is asked for before its piece is copied (disk 1 only when its
   /// piece is missing), and again while the medium does not hold it.
   void WaitForPiece(long long k, const std::string& piece) {
+    try {
+      AskForPiece(k, piece);
+    } catch (const TAbort&) {
+      missingOnMedium = !IsFile(piece);
+      throw;
+    }
+  }
+
+  void AskForPiece(long long k, const std::string& piece) {
     bool asked = false;
     if (k > 1) {
       Ask(k);
@@ -301,6 +376,7 @@ class TInstallation {
   std::string medium_;
   const TSetupIni& ini_;
   const TFirstDialog& chosen_;
+  TTrail& trail_;
 };
 
 }  // namespace
@@ -316,7 +392,7 @@ std::string DesktopEntry(const std::string& titleUtf8, const std::string& runtim
   return text;
 }
 
-std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed) {
+std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed, std::vector<std::string>* made) {
   if (typed.empty() || typed[0] != '/') {
     ui.Error(texts::kCannotSet);
     return std::nullopt;
@@ -332,8 +408,12 @@ std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed
     return path;
   }
   if (!ui.AskYesNo(texts::kAppTitle, texts::kCreateFolder)) return std::nullopt;
-  std::error_code ec;
-  fs::create_directories(path, ec);
+  TTrail trail;
+  trail.MakeFolders(path);
+  if (made) {
+    const std::vector<std::string> folders = trail.MadeFolderPaths();
+    made->insert(made->end(), folders.begin(), folders.end());
+  }
   if (!IsFolder(path)) {
     ui.Error(texts::kCannotCreate);
     return std::nullopt;
@@ -366,20 +446,33 @@ SetupOutcome RunSetup(ISetupUi& ui, const TSetupPlaces& places, const std::strin
       platform::WithTrailingSlash(settings.Read(kSettingsKey, "ApplicationPath").value_or(places.DefaultBasePath()));
   dialog.shortcut = choices.shortcut.value_or(ReadBool(settings, "RegisterProgramOption"));
   dialog.uninstallEntry = choices.uninstallEntry.value_or(ReadBool(settings, "PrepareUninstallOption"));
+  std::vector<std::string> madeFolders;
   if (choices.target) {
-    auto base = AcceptBasePath(ui, *choices.target);
+    auto base = AcceptBasePath(ui, *choices.target, &madeFolders);
     if (!base) return SetupOutcome::Cancelled;
     dialog.basePath = *base;
   } else if (!ui.FirstDialog(dialog)) {
     return SetupOutcome::Cancelled;
+  } else {
+    madeFolders = dialog.madeFolders;
   }
 
+  // From here on, everything this run makes is taken away again if it aborts:
+  // the folders made for the base path (only those on the way to it), a
+  // settings file that was not there before, and what the installation
+  // makes. Options written into an existing settings file stay, as the
+  // dialog's choices to offer next time.
+  TTrail trail;
+  for (const std::string& folder : madeFolders)
+    if (dialog.basePath.rfind(platform::WithTrailingSlash(folder), 0) == 0) trail.MadeFolder(folder);
   ui.SetBusy(true);
+  trail.MakeFolders(fs::path(places.settingsPath).parent_path().string());
+  trail.NewFile(places.settingsPath);
   if (!settings.Write(kSettingsKey, "RegisterProgramOption", dialog.shortcut ? "1" : "0") ||
       !settings.Write(kSettingsKey, "PrepareUninstallOption", dialog.uninstallEntry ? "1" : "0"))
     ui.Note("cannot save the options in " + places.settingsPath);
 
-  TInstallation installation(ui, places, medium, ini, dialog);
+  TInstallation installation(ui, places, medium, ini, dialog, trail);
   bool completed = false;
   try {
     installation.Run();
@@ -393,7 +486,13 @@ SetupOutcome RunSetup(ISetupUi& ui, const TSetupPlaces& places, const std::strin
   }
   ui.SetBusy(false);
   if (!installation.temp.empty()) RemoveTree(installation.temp);
-  if (!completed) ui.Error(texts::kAborted);
+  if (!completed) {
+    trail.Undo();
+    std::string text = texts::kAborted;
+    // Most media that abort this way were described wrongly by their ini.
+    if (installation.missingOnMedium) text += "\n" + FormatText(texts::kDiskNumberMeaning, ini.diskNumber);
+    ui.Error(text);
+  }
   return completed ? SetupOutcome::Installed : SetupOutcome::Aborted;
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "setup/setup_places.h"
 #include "setup/setup_ui.h"
@@ -40,10 +41,17 @@ enum class SetupOutcome {
 /// The folder dialog's rules for a base path: it must be absolute; a folder
 /// that exists but cannot be written is refused ("指定されたパスには設定できません。");
 /// a missing one is offered for creation. Returns the path ending in "/",
-/// or nullopt after telling the user why not.
-std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed);
+/// or nullopt after telling the user why not. The folders it creates are
+/// added to `made` (outermost first), so that an aborted installation can
+/// take them away again.
+std::optional<std::string> AcceptBasePath(ISetupUi& ui, const std::string& typed,
+                                          std::vector<std::string>* made = nullptr);
 
-/// Installs the game of the medium folder `medium` (ending in "/").
+/// Installs the game of the medium folder `medium` (ending in "/"). An
+/// aborted installation takes away what it made: the folders it created
+/// (the install folder with what was unpacked into it) and the files it
+/// created, the settings file among them; folders and files that were there
+/// before stay.
 SetupOutcome RunSetup(ISetupUi& ui, const TSetupPlaces& places, const std::string& medium,
                       const TInstallChoices& choices);
 

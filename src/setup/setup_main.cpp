@@ -1,9 +1,11 @@
 #include "setup/setup_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "platform/usage_text.h"
 #include "setup/headless_ui.h"
 #include "setup/installer.h"
 #include "setup/scrubber.h"
@@ -13,14 +15,20 @@ namespace setup {
 
 namespace {
 
-constexpr char kSetupUsage[] =
-    "usage: storyloom-setup [MEDIUM] [--headless --target BASE [--shortcut|--no-shortcut]\n"
-    "                       [--uninstall-entry|--no-uninstall-entry] [--yes]]\n";
-constexpr char kScrubberUsage[] = "usage: storyloom-scrubber RECORD [--headless [--yes]]\n";
+constexpr char kSetupProgram[] = "storyloom-setup";
+constexpr char kScrubberProgram[] = "storyloom-scrubber";
 
-int Usage(const char* text) {
-  std::fputs(text, stderr);
+/// A bad command line: the synopsis on standard error, exit code 2.
+int Usage(const char* program) {
+  std::fputs(platform::ProgramUsage(program).SynopsisText().c_str(), stderr);
   return 2;
+}
+
+/// --help anywhere on the command line: the whole usage on standard output.
+bool AskedForHelp(const std::vector<std::string>& args, const char* program) {
+  if (std::find(args.begin(), args.end(), "--help") == args.end()) return false;
+  std::fputs(platform::ProgramUsage(program).HelpText().c_str(), stdout);
+  return true;
 }
 
 std::unique_ptr<ISetupUi> MakeUi(bool headless, bool yes, const GuiFactory& gui) {
@@ -54,6 +62,7 @@ std::string ChooseMedium(ISetupUi& ui, const std::string& named, const std::stri
 }
 
 int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
+  if (AskedForHelp(args, kSetupProgram)) return 0;
   std::string medium;
   bool headless = false, yes = false;
   TInstallChoices choices;
@@ -76,10 +85,10 @@ int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
     else if (!a.empty() && a[0] != '-' && medium.empty())
       medium = a;
     else
-      return Usage(kSetupUsage);
+      return Usage(kSetupProgram);
   }
-  if (headless && !choices.target) return Usage(kSetupUsage);
-  if (!headless && yes) return Usage(kSetupUsage);
+  if (headless && !choices.target) return Usage(kSetupProgram);
+  if (!headless && yes) return Usage(kSetupProgram);
   auto ui = MakeUi(headless, yes, gui);
   if (!ui) return 1;
   medium = ChooseMedium(*ui, medium, ".", !headless);
@@ -88,6 +97,7 @@ int SetupMain(const std::vector<std::string>& args, const GuiFactory& gui) {
 }
 
 int ScrubberMain(const std::vector<std::string>& args, const GuiFactory& gui) {
+  if (AskedForHelp(args, kScrubberProgram)) return 0;
   std::string record;
   bool headless = false, yes = false;
   for (const std::string& a : args) {
@@ -98,9 +108,9 @@ int ScrubberMain(const std::vector<std::string>& args, const GuiFactory& gui) {
     else if (!a.empty() && a[0] != '-' && record.empty())
       record = a;
     else
-      return Usage(kScrubberUsage);
+      return Usage(kScrubberProgram);
   }
-  if (record.empty() || (yes && !headless)) return Usage(kScrubberUsage);
+  if (record.empty() || (yes && !headless)) return Usage(kScrubberProgram);
   auto ui = MakeUi(headless, yes, gui);
   if (!ui) return 1;
   return RunScrubber(*ui, TSetupPlaces::FromEnvironment(), record) == ScrubOutcome::Removed ? 0 : 1;

@@ -25,6 +25,11 @@ inline constexpr char kCannotCreate[] = "フォルダは作成できませんで
 inline constexpr char kInsertDisk[] = "%d 枚目のゲームディスクを入れてください。";
 inline constexpr char kCompleted[] = "インストールが完了しました。";
 inline constexpr char kAborted[] = "インストールを中断しました。";
+/// Added to kAborted when the medium lacks the archive or a piece its
+/// Setup.ini calls for ("%d": the DiskNumber read).
+inline constexpr char kDiskNumberMeaning[] =
+    "Setup.ini の DiskNumber（%d）は、0 ならアーカイブ全体（.lzh）1 つ、N なら N 個に分けたアーカイブ（.001 "
+    "から）を表します。";
 inline constexpr char kUninstallCaption[] = "アンインストールの確認";
 inline constexpr char kUninstallQuestion[] = "%s をアンインストールしますか？";
 /// The Start-menu sub-folder of the shortcuts, under our own "storyloom".

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -15,6 +16,7 @@ struct TFirstDialog {
   std::string basePath;  ///< proposed, then chosen; absolute, ending in "/"
   bool shortcut = false;
   bool uninstallEntry = false;
+  std::vector<std::string> madeFolders;  ///< folders created for a base path while it was open, outermost first
 };
 
 enum class Answer { Ok, Cancel };

@@ -22,10 +22,14 @@ std::span<const char* const> Extensions(MediaKind kind) {
   static constexpr std::array<const char*, 1> sound = {"wav"};
   static constexpr std::array<const char*, 2> movie = {"avi", "mpg"};
   switch (kind) {
-    case MediaKind::Image: return images;
-    case MediaKind::Music: return music;
-    case MediaKind::Sound: return sound;
-    case MediaKind::Movie: return movie;
+    case MediaKind::Image:
+      return images;
+    case MediaKind::Music:
+      return music;
+    case MediaKind::Sound:
+      return sound;
+    case MediaKind::Movie:
+      return movie;
   }
   return sound;
 }
@@ -45,18 +49,19 @@ std::vector<std::string> DiskNames(const std::string& sjisName) {
   return names;
 }
 
+/// The medium in the folder of `base`, trying every spelling of the folder
+/// in turn (the exact one first), and in each every extension in order.
+/// The other spellings are looked for only when the exact one lacks it.
 std::string SearchFolder(const std::string& base, const std::string& folder, const std::vector<std::string>& names,
                          std::span<const char* const> extensions) {
-  std::string dir = platform::FindEntry(base, folder, platform::EntryKind::Folder);
-  if (dir.empty()) return {};
-  dir += "/";
-  for (const char* ext : extensions) {
-    for (const auto& n : names) {
-      std::string file = FindFileNoCase(dir, n + "." + ext);
-      if (!file.empty()) return file;
-    }
-  }
-  return {};
+  std::string file;
+  platform::ForEachEntry(base, folder, platform::EntryKind::Folder, [&](const std::string& dir) {
+    for (const char* ext : extensions)
+      for (const auto& n : names)
+        if (file = FindFileNoCase(dir + "/", n + "." + ext); !file.empty()) return true;
+    return false;
+  });
+  return file;
 }
 
 }  // namespace

@@ -816,13 +816,16 @@ bool TLcfgPlayerItem::CanEquip(int slot, int itemId) const {
   }
 }
 
-void TLcfgPlayerItem::TwoHandedRule(int slot) {
-  if (slot != 0 && slot != 1) return;
+bool TLcfgPlayerItem::HandsClash() const {
   const int first = Equipment[0], second = Equipment[1];
-  if (first == 0 || second == 0) return;
+  if (first == 0 || second == 0) return false;
   const data::TLcfItemItem* a = ItemOf(first);
   const data::TLcfItemItem* b = ItemOf(second);
-  if ((a && a->IsTwoHanded()) || (b && b->IsTwoHanded())) Unequip(slot == 0 ? 1 : 0);
+  return (a && a->IsTwoHanded()) || (b && b->IsTwoHanded());
+}
+
+void TLcfgPlayerItem::TwoHandedRule(int slot) {
+  if ((slot == 0 || slot == 1) && HandsClash()) Unequip(slot == 0 ? 1 : 0);
 }
 
 void TLcfgPlayerItem::Equip(int slot, int item) {
@@ -841,6 +844,12 @@ void TLcfgPlayerItem::SetEquipmentDirect(int slot, int item) {
   if (slot < 0 || slot >= kSlots || item < 0 || item > 0xFFFF) return;
   Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(item);
   TwoHandedRule(slot);
+}
+
+void TLcfgPlayerItem::TryOn(int slot, int item) {
+  if (slot < 0 || slot >= kSlots || item < 0 || item > 0xFFFF) return;
+  Equipment[static_cast<size_t>(slot)] = static_cast<uint16_t>(item);
+  if ((slot == 0 || slot == 1) && HandsClash()) Equipment[slot == 0 ? 1 : 0] = 0;
 }
 
 int TLcfgPlayerItem::EquipChoiceCount(int slot) const {

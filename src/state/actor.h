@@ -295,8 +295,15 @@ class TLcfgPlayerItem final : public TLcfgUnitItem {
   /// Swaps the item in through the inventory; a two-handed weapon empties the other hand.
   void Equip(int slot, int item);
   void Unequip(int slot) { Equip(slot, 0); }
-  /// Stores the item without touching the inventory, then the two-handed rule.
+  /// Stores the item without touching the inventory, then the two-handed rule
+  /// (which returns the other hand's item to the inventory, as `Equip` does).
   void SetEquipmentDirect(int slot, int item);
+  /// Wears the item only to look at the statistics (the shop's arrows, the
+  /// equipment screen's new values): the slot takes it and a two-handed weapon
+  /// empties the other hand, but nothing goes to or comes from the inventory.
+  /// The look ends by assigning `Equipment` as it was before, which puts every
+  /// slot back exactly, whatever the two-handed rule did in between.
+  void TryOn(int slot, int item);
   /// 1 (the empty choice) + the inventory entries this actor can put in the slot.
   int EquipChoiceCount(int slot) const;
   /// The n-th such entry's item ID (0-based, inventory order); 0 when none.
@@ -340,6 +347,8 @@ class TLcfgPlayerItem final : public TLcfgUnitItem {
   void ForEachEquipped(F f) const;
   void CutToMaxima();
   void TwoHandedRule(int slot);
+  /// Both hands hold an item and one of them is a two-handed weapon.
+  bool HandsClash() const;
   /// The level-up lines of the message pool.
   void AnnounceLevel() const;
 

@@ -91,11 +91,14 @@ void TLcfDebugValueWindow::Open() {
 void TLcfDebugValueWindow::Refresh() { TLcfWindow::Refresh(); }
 
 void TLcfDebugValueWindow::Update() {
-  // Left and right move among the cells without wrapping; up and down are the value's.
+  // Left and right move among the cells without wrapping, with the cursor
+  // sound of every list; up and down are the value's.
   const TMultiInput* input = shell::Shell().MultiInput;
   if (input && IsReady() && CursorActive) {
+    const int old = CursorIndex;
     if (input->Repeated & ButtonRight) CursorIndex = std::min(CursorIndex + 1, kCells - 1);
     if (input->Repeated & ButtonLeft) CursorIndex = std::max(CursorIndex - 1, 0);
+    if (CursorIndex != old && WindowGlobals().PlayCursorSound) WindowGlobals().PlayCursorSound();
   }
   if (!IsOpen()) return;
   FrameCounter += 1;

@@ -44,21 +44,6 @@ uint16_t PressedKeys() {
   return input ? input->Pressed : 0;
 }
 
-/// Wears an item without touching the inventory. The two-handed rule sends
-/// the other hand's item back to the inventory; for a preview it must not,
-/// or every look at a two-handed weapon would add a shield to the bag.
-void WearDirect(TLcfgPlayerItem& actor, int slot, int item) {
-  TLcfgPartyInfo* party = state::State().SaveData ? &state::PartyInfo() : nullptr;
-  const int hands[2] = {actor.EquipmentAt(0), actor.EquipmentAt(1)};
-  const int held[2] = {party ? party->HeldCount(hands[0]) : 0, party ? party->HeldCount(hands[1]) : 0};
-  actor.SetEquipmentDirect(slot, item);
-  if (!party) return;
-  for (int h = 0; h < 2; ++h) {
-    const int gained = party->HeldCount(hands[h]) - held[h];
-    if (hands[h] > 0 && gained > 0 && (h == 0 || hands[1] != hands[0])) party->RemoveItem(hands[h], gained);
-  }
-}
-
 /// Colour of a new value against the old: 2 rises, 3 falls, 0 the same.
 int CompareColour(int now, int old) { return now > old ? 2 : now < old ? 3 : 0; }
 
@@ -178,8 +163,7 @@ void TLcfEquipWindow::UpdateHelp() {
 }
 
 void TLcfEquipWindow::RestoreSaved() {
-  if (TLcfgPlayerItem* actor = Actor())
-    for (int s = 0; s < kSlots; ++s) WearDirect(*actor, s, SavedEquipment[static_cast<size_t>(s)]);
+  if (TLcfgPlayerItem* actor = Actor()) actor->Equipment = SavedEquipment;
 }
 
 void TLcfEquipWindow::SwitchActor(int step) {
@@ -206,7 +190,8 @@ void TLcfEquipWindow::Update() {
   if (CursorActive && CursorIndex != PreviewIndex) {
     PreviewIndex = CursorIndex;
     RestoreSaved();
-    WearDirect(*actor, Slot, ChoiceAt(CursorIndex));
+    // Worn only for the comparison: the inventory does not change.
+    actor->TryOn(Slot, ChoiceAt(CursorIndex));
     ParameterWindow.DrawNewValues();
   }
   const uint16_t keys = PressedKeys();
@@ -221,7 +206,7 @@ void TLcfEquipWindow::Update() {
         return;
       }
       Sound(kSoundDecision);
-      for (int s = 0; s < kSlots; ++s) SavedEquipment[static_cast<size_t>(s)] = actor->EquipmentAt(s);
+      SavedEquipment = actor->Equipment;
       SlotWindow.ActivateCursor(false);
       ActivateCursor(true);
       PreviewIndex = -1;

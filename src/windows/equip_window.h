@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "windows/help_window.h"
 #include "windows/window.h"
@@ -59,7 +60,7 @@ class TLcfEquipWindow : public TLcfWindow {
   TLcfEquipSubWindow1 ParameterWindow;
   TLcfEquipSubWindow2 SlotWindow;
   int Slot = 0;
-  std::array<int, kSlots> SavedEquipment{};
+  std::array<uint16_t, kSlots> SavedEquipment{};  ///< as worn when the list opened
   int PreviewIndex = -1;
   TLcfScene* Scene = nullptr;
 

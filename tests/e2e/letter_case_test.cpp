@@ -1,10 +1,14 @@
 // Game folders whose names arrive in another letter case (from case-blind
-// disks and old archives) play exactly like the folder named as the game
-// calls its files: same frames, same sound, same game state.
+// disks and old archives), or whose media folders are split over two
+// spellings, play exactly like the folder named as the game calls its files:
+// same frames, same sound, same game state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/map_tree.h"
 #include "state/party.h"
@@ -16,7 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::TempDir;
 
-enum class LetterCase { AsNamed, Lower, Upper };
+enum class LetterCase {
+  AsNamed,
+  Lower,
+  Upper,
+  TwoSpellings,  ///< as named, but every media folder's files shared with a folder of another spelling
+};
 
 std::string InCase(std::string name, LetterCase c) {
   for (char& ch : name) {
@@ -38,6 +47,29 @@ void CopyInCase(const fs::path& from, const fs::path& to, LetterCase c) {
   }
 }
 
+/// Moves every second file of each media folder (by name) into a sibling
+/// folder spelt in lower case (upper case for a name that is lower case
+/// already), the file's name in upper case: "CharSet/npc.png" stays beside
+/// "charset/HERO.PNG".
+void SplitMediaFolders(const fs::path& game) {
+  std::vector<fs::path> folders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(game))
+    if (entry.is_directory()) folders.push_back(entry.path());
+  for (const fs::path& folder : folders) {
+    const std::string name = folder.filename().string();
+    std::string other = InCase(name, LetterCase::Lower);
+    if (other == name) other = InCase(name, LetterCase::Upper);
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (size_t i = 1; i < files.size(); i += 2) {
+      fs::create_directories(game / other);
+      fs::rename(files[i], game / other / InCase(files[i].filename().string(), LetterCase::Upper));
+    }
+  }
+}
+
 /// One headless play of a copy of the demo: the title with its music, a new
 /// game on the village map, and a walk down to the south gate.
 struct Play {
@@ -48,6 +80,7 @@ struct Play {
   explicit Play(LetterCase c) {
     fs::path game = out.path() / InCase("Game", c);
     CopyInCase(testsupport::BinaryDir() / "games" / "demo", game, c);
+    if (c == LetterCase::TwoSpellings) SplitMediaFolders(game);
     testsupport::WriteFile(
         out.path() / "keys.txt",
         "100 tap Decision\n240 tap Decision\n300 tap Up\n310 tap Left\n320 tap Decision\n400 down Down\n"
@@ -89,8 +122,8 @@ TEST(LetterCase, LowerAndUpperCaseCopiesOfTheDemoPlayLikeTheOriginal) {
   EXPECT_NE(testsupport::ReadFile(named.Shot(120)), testsupport::ReadFile(named.Shot(260)));
   EXPECT_NE(named.Sound().find_first_not_of(std::string(1, '\0'), 44), std::string::npos) << "silent run";
 
-  for (LetterCase c : {LetterCase::Lower, LetterCase::Upper}) {
-    SCOPED_TRACE(c == LetterCase::Lower ? "lower case" : "upper case");
+  for (LetterCase c : {LetterCase::Lower, LetterCase::Upper, LetterCase::TwoSpellings}) {
+    SCOPED_TRACE(c == LetterCase::Lower ? "lower case" : c == LetterCase::Upper ? "upper case" : "two spellings");
     Play copy(c);
     ASSERT_EQ(copy.code, 0);
     for (int f : Play::kShots)

@@ -3,7 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/startup.h"
+#include "platform/usage_text.h"
 #include "support/test_game.h"
 #include "support/test_paths.h"
 
@@ -95,6 +100,58 @@ TEST(StoryRunProgram, HelpVersionAndBadOptions) {
   EXPECT_EQ(RunStoryRun("--version"), 0);
   EXPECT_EQ(RunStoryRun("--frames"), 2);
   EXPECT_EQ(RunStoryRun("--no-such-option"), 2);
+}
+
+TEST(StoryRunProgram, HelpGivesTheReadmesOptionsAndKeysOneALine) {
+  TempDir out;
+  const std::string help = (out.path() / "help.txt").string();
+  const std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --help >'" + help + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string text = testsupport::ReadFile(help);
+  const platform::TUsage usage =
+      platform::ReadUsage(testsupport::ReadFile(testsupport::SourceDir() / "README.md"), "storyrun");
+  ASSERT_FALSE(usage.options.empty());
+  EXPECT_EQ(text, usage.HelpText());
+  // Every row of the README's tables is a line of its own.
+  for (const auto& rows : {usage.options, usage.keys})
+    for (const auto& [name, meaning] : rows) {
+      const size_t at = text.find("\n  " + name + " ");
+      ASSERT_NE(at, std::string::npos) << name;
+      EXPECT_EQ(text.substr(text.find_first_not_of(' ', at + 3 + name.size()), meaning.size() + 1), meaning + "\n")
+          << name;
+    }
+}
+
+TEST(StoryRunProgram, EveryOptionTheReadmeDocumentsIsUnderstood) {
+  const platform::TUsage usage =
+      platform::ReadUsage(testsupport::ReadFile(testsupport::SourceDir() / "README.md"), "storyrun");
+  ASSERT_FALSE(usage.options.empty());
+  for (const auto& [cell, meaning] : usage.options) {
+    // "--window, --fullscreen" names two; "--screenshot N:FILE.png" takes a value, N a number.
+    for (size_t start = 0; start < cell.size();) {
+      const size_t comma = cell.find(", ", start);
+      const std::string option = cell.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      start = comma == std::string::npos ? cell.size() : comma + 2;
+      std::vector<std::string> args;
+      const size_t space = option.find(' ');
+      args.push_back(option.substr(0, space));
+      if (space != std::string::npos) {
+        std::string value = option.substr(space + 1);
+        for (size_t n = value.find('N'); n != std::string::npos; n = value.find('N', n + 1))
+          if ((n == 0 || value[n - 1] == ':') && (n + 1 == value.size() || value[n + 1] == ':')) value[n] = '1';
+        args.push_back(value);
+      }
+      try {
+        app::ParseRunOptions(args);
+      } catch (const std::invalid_argument& e) {
+        // A placeholder is not always a value the option takes ("DATE"):
+        // only an option the parser does not know is a fault here.
+        EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << option << ": " << e.what();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/test_paths.h"
 
@@ -76,9 +78,39 @@ TEST(FindEntry, AmongSeveralCaseBlindMatchesTheSmallestNameByteByByteWins) {
   WriteFile(d.path() / "MUSIC" / "b.mid", "x");
   EXPECT_EQ(FindEntry(d.str(), "Save01.lsd", EntryKind::File), d.str() + "SAVE01.LSD");
   EXPECT_EQ(FindEntry(d.str(), "Save01.LSD", EntryKind::File), d.str() + "Save01.LSD") << "exact first";
-  // The choice applies to folders on the way too.
+  // The order applies to folders on the way too, and every spelling is searched.
   EXPECT_EQ(FindEntry(d.str(), "Music/b.mid", EntryKind::File), d.str() + "MUSIC/b.mid");
-  EXPECT_EQ(FindEntry(d.str(), "Music/a.mid", EntryKind::File), "") << "the other folder is not searched";
+  EXPECT_EQ(FindEntry(d.str(), "Music/a.mid", EntryKind::File), d.str() + "music/a.mid")
+      << "the folder's other spelling is searched as well";
+}
+
+TEST(FindEntries, EverySpellingOfAFolderIsSearchedTheExactOneFirst) {
+  TempDir d;
+  // Three spellings of one folder, as archives unpacked from case-blind disks leave them.
+  WriteFile(d.path() / "charset" / "HERO.PNG", "x");
+  WriteFile(d.path() / "CharSet" / "npc.png", "x");
+  WriteFile(d.path() / "CHARSET" / "hero.png", "x");
+  WriteFile(d.path() / "CHARSET" / "Hero.png", "x");
+  struct Case {
+    std::string asked;
+    EntryKind kind;
+    std::vector<std::string> found;  // relative to the folder, the first is FindEntry's
+  } cases[] = {
+      {"charset", EntryKind::Folder, {"charset", "CHARSET", "CharSet"}},
+      {"CharSet", EntryKind::Folder, {"CharSet", "CHARSET", "charset"}},
+      {"CharSet/npc.png", EntryKind::File, {"CharSet/npc.png"}},
+      {"CharSet/HERO.PNG", EntryKind::File, {"CHARSET/Hero.png", "CHARSET/hero.png", "charset/HERO.PNG"}},
+      {"charset/HERO.PNG", EntryKind::File, {"charset/HERO.PNG", "CHARSET/Hero.png", "CHARSET/hero.png"}},
+      {"CharSet/other.png", EntryKind::File, {}},
+      {"CharSet/../charset/HERO.PNG", EntryKind::File, {}},
+      {"CharSet", EntryKind::File, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected;
+    for (const std::string& f : c.found) expected.push_back(d.str() + f);
+    EXPECT_EQ(platform::FindEntries(d.str(), c.asked, c.kind), expected) << c.asked;
+    EXPECT_EQ(FindEntry(d.str(), c.asked, c.kind), expected.empty() ? "" : expected[0]) << c.asked;
+  }
 }
 
 TEST(FindEntry, ShiftJisNamesOnDiskMatchOnlyTheirOwnCharacters) {

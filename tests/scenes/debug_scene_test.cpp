@@ -87,4 +87,29 @@ TEST(DebugScene, ASwitchTurnsOverAndAVariableTakesItsNewValue) {
   EXPECT_EQ(w.place().RightCursor, 0);
 }
 
+TEST(DebugScene, TheValueWindowsCursorSoundsAsItMovesAndStopsAtTheEnds) {
+  DebugWorld w;
+  w.Step(w.scene);
+  w.Step(w.scene, 0, ButtonLeft);  // the variables
+  w.Step(w.scene, ButtonDecision);
+  w.Step(w.scene, ButtonDecision);  // variable 1
+  ASSERT_TRUE(w.scene.ValueWindow.IsOpen());
+  w.Played("");
+  struct Move {
+    uint16_t key;
+    int cell;
+    bool sound;
+  } moves[] = {
+      {ButtonRight, 6, false},  // already on the last digit
+      {ButtonLeft, 5, true},   {ButtonRight, 6, true}, {ButtonLeft, 5, true},
+      {ButtonLeft, 4, true},   {ButtonLeft, 3, true},  {ButtonLeft, 2, true},
+      {ButtonLeft, 1, true},   {ButtonLeft, 0, true},  {ButtonLeft, 0, false},  // on the sign
+  };
+  for (const Move& m : moves) {
+    w.Step(w.scene, 0, m.key);
+    EXPECT_EQ(w.scene.ValueWindow.CursorIndex, m.cell);
+    EXPECT_EQ(w.Played("Cursor"), m.sound) << (m.key == ButtonLeft ? "left" : "right") << " to cell " << m.cell;
+  }
+}
+
 }  // namespace

@@ -204,6 +204,29 @@ TEST(MenuScene, ABookForAnActorWhoKnowsTheSkillIsKeptAndAnEmptySeedIsStillUsed) 
   EXPECT_EQ(state::PartyInfo().HeldCount(24), 0);
 }
 
+TEST(MenuScene, ASkillWithoutBattleAnimationHealsAndCostsItsSpInSilence) {
+  MenuWorld w;
+  w.database.Skill.Lookup(db::kHeal).AnimationID = 0;  // none
+  TLcfgPlayerItem& alex = w.actor(db::kAlex);
+  TLcfgPlayerItem& bea = w.actor(db::kBea);
+  alex.LearnSkill(db::kHeal);
+  alex.Sp = 10;
+  bea.Hp = 1;
+  w.menu.Update();
+  w.menu.CommandWindow.SetCursor(1);
+  w.Press(ButtonDecision);  // skills: the status cursor chooses the user
+  w.Press(ButtonDecision);  // Alex
+  ASSERT_EQ(w.menu.SubScreen, TLcfMenuScene::kSkillList);
+  w.Press(ButtonDecision);  // Heal
+  ASSERT_EQ(w.menu.SubScreen, TLcfMenuScene::kSkillTarget);
+  w.menu.TargetWindow.SetCursor(1);
+  ASSERT_NO_THROW(w.Press(ButtonDecision));  // on Bea
+  EXPECT_FALSE(w.Played("Buzzer"));
+  EXPECT_GT(bea.Hp, 1);
+  EXPECT_EQ(alex.Sp, 10 - 4);
+  EXPECT_EQ(w.menu.SubScreen, TLcfMenuScene::kSkillTarget);
+}
+
 // ---------------------------------------------------------------------------
 // The rules of using things, one case a row.
 

@@ -1,12 +1,16 @@
-// The shop: what a purchase may take and what a sale pays, and buying and
-// selling through the screen with the result for the calling script.
+// The shop: what a purchase may take and what a sale pays, buying and
+// selling through the screen with the result for the calling script, and the
+// party display's look at equipment, which must leave everything as it was.
 #include "scenes/shop_scene.h"
 
 #include <gtest/gtest.h>
 
+#include "field_world.h"
 #include "gamegfx/gamegfx_fixtures.h"
 #include "scenes/menu_world.h"
 #include "script/script_data.h"
+#include "state/actor.h"
+#include "state/actor_world.h"
 #include "state/party_info.h"
 
 namespace {
@@ -148,6 +152,82 @@ TEST(ShopScene, LeavingWithoutTradingKeepsTheResultOne) {
   w.Step(w.scene, ButtonCancel);
   EXPECT_EQ(w.system().Scene, SceneField);
   EXPECT_EQ(w.Result(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The party display tries each member in the good under the cursor, every
+// frame it is drawn.
+
+namespace db = testsupport::db;
+
+struct PreviewWorld : testsupport::FieldSceneWorld {
+  testsupport::TPoolLinks pool;
+  gamegfx::TLcfSystemGraphic sys;
+  TLcfShopScene shop;
+  TLcfgScriptData frame{1};
+
+  PreviewWorld() {
+    testsupport::InstallActors(*this, pool);
+    const std::vector<uint8_t> bmp = gfx::EncodeBmp(gfxtest::SystemBitmap());
+    testsupport::WriteFile(game.path() / "System" / "Blue.bmp", std::string(bmp.begin(), bmp.end()));
+    sys.LoadSystemGraphic("Blue");
+    windows::ResetWindowGlobals();
+    windows::WindowGlobals().SystemGraphic = &sys;
+    shell::Shell().MultiInput = &input;
+    scenes::Scenes().Shop = &shop;
+    shop.ResultByte = frame.BranchHandle(0);
+    system().Scene = SceneShop;
+  }
+  ~PreviewWorld() { windows::ResetWindowGlobals(); }
+
+  /// Everything a look may not change: each member's equipment and
+  /// statistics, and the inventory entry by entry.
+  std::vector<int> Snapshot() {
+    std::vector<int> all;
+    const TLcfgPartyInfo& party = state::PartyInfo();
+    for (int k = 0; k < party.MemberCount(); ++k) {
+      const TLcfgPlayerItem& actor = state::ActorById(party.MemberAt(k));
+      all.insert(all.end(), actor.Equipment.begin(), actor.Equipment.end());
+      all.insert(all.end(), {actor.Attack(), actor.Defense(), actor.Spirit(), actor.Agility(), actor.Hp, actor.Sp});
+    }
+    for (int i = 0; i < party.ItemCount(); ++i)
+      all.insert(all.end(), {party.ItemAt(i), party.ItemCountAt(i), party.ItemUsesAt(i)});
+    return all;
+  }
+};
+
+TEST(ShopScene, LookingAtEquipmentChangesNoEquipmentInventoryOrStatistic) {
+  // Bea, with a dagger and a sword in her two hands, looks at every good too.
+  struct Case {
+    const char* what;
+    std::array<uint16_t, TLcfgPlayerItem::kSlots> alex;
+    int good;
+  } cases[] = {
+      {"sword and shield, looking at a two-handed sword", {db::kSword, db::kShield, 0, 0, 0}, db::kGreatsword},
+      {"a two-handed sword, looking at a shield", {db::kGreatsword, 0, 0, 0, 0}, db::kShield},
+      {"sword and shield, looking at the sword worn", {db::kSword, db::kShield, 0, 0, 0}, db::kSword},
+      {"sword, shield and mail, looking at a helmet", {db::kSword, db::kShield, db::kMail, 0, 0}, db::kHelm},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PreviewWorld w;
+    state::ActorById(db::kAlex).Equipment = c.alex;
+    state::PartyInfo().AddItem(db::kShield, 2);
+    state::PartyInfo().AddItem(db::kMail, 99);
+    state::PartyInfo().AddGold(5000);
+    w.shop.ShopMode = 1;
+    w.shop.Goods = {c.good};
+    w.input.Pressed = w.input.Repeated = 0;
+    w.shop.Update();
+    ASSERT_EQ(w.shop.ShopStep, TLcfShopScene::StepBuyList);
+    const std::vector<int> before = w.Snapshot();
+    for (int f = 0; f < 300; ++f) {  // five seconds with the good under the cursor
+      w.shop.Update();
+      w.shop.Draw();
+      ++w.system().FrameCount;
+    }
+    EXPECT_EQ(w.Snapshot(), before);
+  }
 }
 
 }  // namespace

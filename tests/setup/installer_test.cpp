@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <string>
+
 #include "platform/ini_file.h"
 #include "setup/setup_texts.h"
 #include "setup_world.h"
@@ -138,6 +141,83 @@ TEST(Installer, DamagedOrEscapingArchivesAbort) {
     EXPECT_TRUE(w.TempIsEmpty());
   }
   EXPECT_FALSE(fs::exists("/tmp/escaped-by-setup-test"));
+}
+
+/// Every path below a folder with its content ("" for folders), to compare before and after.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> all;
+  if (!fs::exists(root)) return all;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+    all[fs::relative(e.path(), root).string()] = e.is_regular_file() ? testsupport::ReadFile(e.path()) : "";
+  return all;
+}
+
+TEST(Installer, AnAbortedInstallationTakesAwayWhatItMadeAndNothingElse) {
+  const std::string meaning0 =
+      "Setup.ini の DiskNumber（0）は、0 ならアーカイブ全体（.lzh）1 つ、N なら N 個に分けたアーカイブ（.001 "
+      "から）を表します。";
+  const std::string meaning1 =
+      "Setup.ini の DiskNumber（1）は、0 ならアーカイブ全体（.lzh）1 つ、N なら N 個に分けたアーカイブ（.001 "
+      "から）を表します。";
+  struct Case {
+    const char* what;
+    bool newBase;        ///< the base path is made by this run (two folders deep)
+    bool oldSettings;    ///< a settings file with values of its own was there
+    bool oldInstall;     ///< the install folder was there, with a save in it
+    int disks;           ///< DiskNumber in the ini
+    std::string medium;  ///< "whole", "pieces" or "damaged"
+    std::string abortText;
+  } cases[] = {
+      {"DiskNumber 1 with only the whole archive, on a new machine", true, false, false, 1, "whole",
+       std::string(setup::texts::kAborted) + "\n" + meaning1},
+      {"DiskNumber 0 with only pieces", false, true, false, 0, "pieces",
+       std::string(setup::texts::kAborted) + "\n" + meaning0},
+      {"a damaged archive, unpacked into a new install folder", false, true, false, 0, "damaged",
+       setup::texts::kAborted},
+      {"a damaged archive over an earlier installation", false, true, true, 0, "damaged", setup::texts::kAborted},
+      {"a damaged archive into a new base", true, false, false, 0, "damaged", setup::texts::kAborted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSetupWorld w;
+    std::string damaged = testsupport::MakeLhaArchive(GameItems());
+    damaged[damaged.find("MThd")] = 'X';
+    const std::string archive = c.medium == "damaged" ? damaged : testsupport::MakeLhaArchive(GameItems());
+    w.WriteMedium("Quest", kSjisTitle, archive, c.medium == "pieces" ? 2 : 0);
+    w.WriteIni("Quest", kSjisTitle, c.disks);
+    if (c.oldSettings)
+      testsupport::WriteFile(w.places.settingsPath,
+                             "[Software\\Orvane\\Storyloom]\r\nRuntimePackagePath=/pkg\r\n"
+                             "RegisterProgramOption=0\r\n");
+    if (c.oldInstall) testsupport::WriteFile(InstallFolder(w) + "Save01.lsd", "the player's save");
+    auto before = Tree(w.root.path());
+    setup::TInstallChoices choices;
+    choices.target = c.newBase ? w.root.str() + "new/games" : w.base;
+    choices.shortcut = choices.uninstallEntry = true;
+    TScriptedUi ui;
+    ui.waits = false;  // headless: one prompt for a missing piece, then the abort
+    EXPECT_EQ(setup::RunSetup(ui, w.places, w.medium, choices), SetupOutcome::Aborted);
+    EXPECT_EQ(ui.log.back(), "error " + c.abortText);
+    auto after = Tree(w.root.path());
+    if (c.oldSettings) {
+      // A settings file that was there keeps the options, as the next run's proposal.
+      auto settings = platform::TIniFile::Load(w.places.settingsPath);
+      EXPECT_EQ(settings.Read(setup::kSettingsKey, "RuntimePackagePath"), "/pkg");
+      EXPECT_EQ(settings.Read(setup::kSettingsKey, "RegisterProgramOption"), "1");
+      after.erase("config/storyloom/settings.ini");
+      auto expected = before;
+      expected.erase("config/storyloom/settings.ini");
+      before = expected;
+    }
+    if (c.oldInstall) {
+      // What was unpacked into a folder that was there before stays with it.
+      EXPECT_EQ(after["games/Quest/Save01.lsd"], "the player's save");
+      std::erase_if(after, [&](const auto& entry) {
+        return entry.first.rfind("games/Quest/", 0) == 0 && !before.contains(entry.first);
+      });
+    }
+    EXPECT_EQ(after, before) << "everything else as it was before the run";
+  }
 }
 
 TEST(Installer, InstallFolderThatIsALinkIsNotWrittenThrough) {

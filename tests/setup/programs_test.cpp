@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/ini_file.h"
+#include "platform/usage_text.h"
 #include "setup_world.h"
 
 namespace {
@@ -15,6 +16,7 @@ using namespace setuptest;
 struct TRun {
   int code = -1;
   std::string errors;  ///< standard error
+  std::string output;  ///< standard output
 };
 
 std::string Quote(const std::string& s) {
@@ -27,15 +29,16 @@ std::string Quote(const std::string& s) {
 /// `input` as standard input.
 TRun RunProgram(const TSetupWorld& w, const std::string& program, const std::string& args,
                 const std::string& input = "") {
-  const std::string in = w.root.str() + "input.txt", err = w.root.str() + "errors.txt";
+  const std::string in = w.root.str() + "input.txt", err = w.root.str() + "errors.txt",
+                    out = w.root.str() + "output.txt";
   testsupport::WriteFile(in, input);
   std::string line =
       "cd " + Quote(w.medium) + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + Quote(w.places.dataHome) +
       " XDG_CONFIG_HOME=" + Quote(w.root.str() + "config") + " TMPDIR=" + Quote(w.places.tempFolder) +
       " HOME=" + Quote(w.places.homeFolder) + " " + Quote((testsupport::BinaryDir() / program).string()) + " " + args +
-      " <" + Quote(in) + " >/dev/null 2>" + Quote(err);
+      " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
   int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::ReadFile(err), testsupport::ReadFile(out)};
 }
 
 TEST(SetupPrograms, InstallFromThreeDisksThenUninstall) {
@@ -82,9 +85,44 @@ TEST(SetupPrograms, CancelAtADiskPromptEndsWithTheAbortMessage) {
   EXPECT_EQ(run.errors, "2 枚目のゲームディスクを入れてください。\nインストールを中断しました。\n");
   EXPECT_FALSE(fs::exists(w.base + "Quest"));
   EXPECT_TRUE(w.TempIsEmpty());
-  // The options were saved all the same (off: no flags and nothing stored).
-  auto settings = platform::TIniFile::Load(w.root.str() + "config/storyloom/settings.ini");
-  EXPECT_EQ(settings.Read("Software\\Orvane\\Storyloom", "RegisterProgramOption"), "0");
+  // The settings file this run made for the options went with the rest.
+  EXPECT_FALSE(fs::exists(w.root.str() + "config"));
+}
+
+TEST(SetupPrograms, AWholeArchiveWhereTheIniSaysOneDiskAbortsSayingWhatDiskNumberMeans) {
+  TSetupWorld w;
+  w.WriteMedium("Quest", "Quest", testsupport::MakeLhaArchive(GameItems()));
+  w.WriteIni("Quest", "Quest", 1);
+  const std::string target = w.root.str() + "new/games";
+  TRun run = RunProgram(w, "storyloom-setup", ". --headless --target " + Quote(target) + " --yes");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(
+      run.errors.find("インストールを中断しました。\nSetup.ini の DiskNumber（1）は、0 ならアーカイブ全体（.lzh）1 "
+                      "つ、N なら N 個に分けたアーカイブ（.001 から）を表します。\n"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_FALSE(fs::exists(w.root.str() + "new")) << "the target folder this run made";
+  EXPECT_FALSE(fs::exists(w.root.str() + "config")) << "the settings file this run made";
+  EXPECT_TRUE(w.TempIsEmpty());
+}
+
+TEST(SetupPrograms, HelpGivesTheReadmesOptionsOneALineAndExitsZero) {
+  TSetupWorld w;
+  const std::string readme = testsupport::ReadFile(testsupport::SourceDir() / "README.md");
+  for (const char* program : {"storyloom-setup", "storyloom-scrubber"}) {
+    SCOPED_TRACE(program);
+    const platform::TUsage usage = platform::ReadUsage(readme, program);
+    ASSERT_FALSE(usage.options.empty());
+    for (const char* args : {"--help", "--headless --help", "--bogus --help"}) {
+      TRun run = RunProgram(w, program, args);
+      EXPECT_EQ(run.code, 0) << args;
+      EXPECT_EQ(run.errors, "");
+      const std::string& help = run.output;
+      EXPECT_EQ(help, usage.HelpText()) << args;
+      for (const auto& [option, meaning] : usage.options)
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+    }
+  }
 }
 
 TEST(SetupPrograms, UnusableNamesGiveOneLineAndUsageGivesTwo) {

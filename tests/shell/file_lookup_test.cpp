@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/entry_lookup.h"
 #include "platform/settings_store.h"
 #include "shell_world.h"
 #include "support/test_paths.h"
@@ -53,6 +54,28 @@ TEST(FindMediaFile, NamesDifferingOnlyInCaseGiveTheSmallestByteByByte) {
   EXPECT_EQ(FindMediaFileIn(f.g(), "", "cursor", "Sound", MediaKind::Sound), f.g() + "Sound/cursor.wav");
 }
 
+TEST(FindMediaFile, AFolderInTwoSpellingsIsSearchedInBothTheExactOneFirst) {
+  Folders f;
+  WriteFile(f.game.path() / "CharSet" / "npc.png", "x");
+  WriteFile(f.game.path() / "charset" / "HERO.PNG", "x");
+  WriteFile(f.game.path() / "charset" / "npc.bmp", "x");
+  EXPECT_EQ(FindMediaFileIn(f.g(), "", "Hero", "CharSet", MediaKind::Image), f.g() + "charset/HERO.PNG");
+  EXPECT_EQ(FindMediaFileIn(f.g(), "", "npc", "CharSet", MediaKind::Image), f.g() + "CharSet/npc.png")
+      << "the exact folder first, whatever the other holds in an earlier extension";
+  EXPECT_EQ(FindMediaFileIn(f.g(), "", "npc", "charset", MediaKind::Image), f.g() + "charset/npc.bmp");
+  // The whole game folder, every spelling, still comes before the package.
+  WriteFile(f.package.path() / "CharSet" / "Hero.png", "x");
+  EXPECT_EQ(FindMediaFileIn(f.g(), f.p(), "Hero", "CharSet", MediaKind::Image), f.g() + "charset/HERO.PNG");
+
+  // A medium in the exact spelling needs no listing of the game folder, which
+  // would keep it from seeing files added later under another case.
+  Folders exact;
+  WriteFile(exact.game.path() / "Sound" / "Cursor.wav", "x");
+  const size_t listed = platform::FolderListings().ListingCount();
+  EXPECT_EQ(FindMediaFileIn(exact.g(), "", "Cursor", "Sound", MediaKind::Sound), exact.g() + "Sound/Cursor.wav");
+  EXPECT_EQ(platform::FolderListings().ListingCount(), listed);
+}
+
 TEST(FindMediaFile, ShiftJisNamesMeetUtf8NamesOnDisk) {
   Folders f;
   WriteFile(f.game.path() / "Picture" / "夜.png", "x");
@@ -63,7 +86,8 @@ TEST(FindMediaFile, NamesThatWouldLeaveTheFolderAreNotLookedUp) {
   Folders f;
   WriteFile(f.game.path() / "secret.png", "x");
   WriteFile(f.game.path() / "Picture" / "a.png", "x");
-  for (const std::string& name : std::vector<std::string>{"../secret", "..", "x/../../secret", "a\\..\\..\\secret", "C:secret", std::string("a\0b", 3)}) {
+  for (const std::string& name : std::vector<std::string>{"../secret", "..", "x/../../secret", "a\\..\\..\\secret",
+                                                          "C:secret", std::string("a\0b", 3)}) {
     std::string found = FindMediaFileIn(f.g(), f.p(), name, "Picture", MediaKind::Image);
     EXPECT_EQ(found, name) << "must come back unchanged: " << name;
   }
@@ -123,7 +147,8 @@ TEST(IsRiffFile, OnlyTheFourLettersCount) {
     const char* name;
     std::string bytes;
     bool riff;
-  } cases[] = {{"a.wav", "RIFF\x10\0\0\0WAVE", true}, {"b.wav", "RIFX", false}, {"c.wav", "RIF", false}, {"d.wav", "", false}};
+  } cases[] = {
+      {"a.wav", "RIFF\x10\0\0\0WAVE", true}, {"b.wav", "RIFX", false}, {"c.wav", "RIF", false}, {"d.wav", "", false}};
   for (const auto& c : cases) {
     WriteFile(d.path() / c.name, c.bytes);
     EXPECT_EQ(shell::IsRiffFile(d.str() + c.name), c.riff) << c.name;

@@ -90,12 +90,13 @@ class TGtkUi final : public ISetupUi {
 
     struct TBrowse {
       TGtkUi* ui;
+      TFirstDialog* fields;
       GtkWidget* dialog;
       GtkWidget* entry;
-    } browseData{this, dialog, entry};
+    } browseData{this, &d, dialog, entry};
     g_signal_connect(browse, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
                        auto* b = static_cast<TBrowse*>(data);
-                       b->ui->ChooseFolder(GTK_WINDOW(b->dialog), GTK_ENTRY(b->entry));
+                       b->ui->ChooseFolder(GTK_WINDOW(b->dialog), GTK_ENTRY(b->entry), b->fields->madeFolders);
                      }),
                      &browseData);
     gtk_widget_show_all(dialog);
@@ -105,7 +106,7 @@ class TGtkUi final : public ISetupUi {
       if (gtk_dialog_run(GTK_DIALOG(dialog)) != GTK_RESPONSE_OK) break;
       // A path typed into the box passes the folder dialog's checks too.
       current_ = GTK_WINDOW(dialog);
-      auto base = AcceptBasePath(*this, gtk_entry_get_text(GTK_ENTRY(entry)));
+      auto base = AcceptBasePath(*this, gtk_entry_get_text(GTK_ENTRY(entry)), &d.madeFolders);
       current_ = nullptr;
       if (!base) continue;
       d.basePath = *base;
@@ -199,7 +200,8 @@ class TGtkUi final : public ISetupUi {
   }
 
   /// The folder dialog: a GTK folder chooser preset to the box's path.
-  void ChooseFolder(GtkWindow* parent, GtkEntry* entry) {
+  /// Folders it creates are added to `made`.
+  void ChooseFolder(GtkWindow* parent, GtkEntry* entry, std::vector<std::string>& made) {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         texts::kPathDialogTitle, parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, Mnemonic(texts::kOkButton).c_str(),
         GTK_RESPONSE_ACCEPT, texts::kCancelButton, GTK_RESPONSE_CANCEL, nullptr);
@@ -217,7 +219,7 @@ class TGtkUi final : public ISetupUi {
       std::string path = chosen ? chosen : "";
       g_free(chosen);
       current_ = GTK_WINDOW(chooser);
-      auto base = AcceptBasePath(*this, path);
+      auto base = AcceptBasePath(*this, path, &made);
       current_ = nullptr;
       if (!base) continue;
       gtk_entry_set_text(entry, base->c_str());
