@@ -31,10 +31,29 @@
 namespace {
 
 /// Shake and message window as the frame's byte says.
+/// Nothing else runs or draws.
 class TFuzzParts : public scenes::TFieldParts {
  public:
   scenes::TMessageWindowView MessageWindow() const override { return message; }
   void ShakeOffsets(int& x, int& y) const override { x = shakeX, y = shakeY; }
+  void ClearMessageKeptOpen() override {}
+  void UpdateMessageWindow() override {}
+  void CloseMessageWindow() override {}
+  void DrawMessageWindow(gfx::TLumenBoard&) override {}
+  void UpdateCommonEvents() override {}
+  void RecheckCommonEvents() override {}
+  void UpdateForeground() override {}
+  void UpdateScreen() override {}
+  void ApplyScreenTone(gfx::TLumenSheet&) override {}
+  void StopFlash() override {}
+  void SetFlash(int, int, int, int, int) override {}
+  void SetShake(int, int, int) override {}
+  void StopMapAnimation() override {}
+  void DrawMapAnimation(gfx::TLumenBoard&) override {}
+  void DrawWeather(gfx::TLumenBoard&) override {}
+  void UpdatePictures() override {}
+  void ErasePictures() override {}
+  void DrawPictures(gfx::TLumenBoard&) override {}
   scenes::TMessageWindowView message;
   int shakeX = 0, shakeY = 0;
 };

@@ -135,10 +135,7 @@ TLcfBattleScene::~TLcfBattleScene() {
   if (scenes::Scenes().Battle == this) scenes::Scenes().Battle = nullptr;
 }
 
-scenes::TFieldParts& TLcfBattleScene::ScreenParts() const {
-  static scenes::TFieldParts neutral;
-  return Parts ? *Parts : neutral;
-}
+scenes::TFieldParts& TLcfBattleScene::ScreenParts() const { return Parts ? *Parts : scenes::NoFieldParts(); }
 
 void TLcfBattleScene::SetScreenFlash(const gamegfx::TAnimationFlash& flash, int frames) {
   ScreenParts().SetFlash(flash.Red, flash.Green, flash.Blue, flash.Strength, frames);

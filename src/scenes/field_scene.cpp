@@ -35,10 +35,7 @@ constexpr int kGridColumns = 22, kGridRows = 17;
 
 TLcfFieldScene::TLcfFieldScene() = default;
 
-scenes::TFieldParts& TLcfFieldScene::FieldParts() const {
-  static scenes::TFieldParts neutral;
-  return Parts ? *Parts : neutral;
-}
+scenes::TFieldParts& TLcfFieldScene::FieldParts() const { return Parts ? *Parts : scenes::NoFieldParts(); }
 
 void TLcfFieldScene::Reset() {
   TLcfScene::Reset();

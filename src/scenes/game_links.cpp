@@ -101,6 +101,10 @@ void TGameLinks::PanoramaChanged() {
   if (TLcfFieldScene* field = Scenes().Field) field->LoadPanorama();
 }
 
+void TGameLinks::ScreenFlash(int red, int green, int blue, int strength, int frames) {
+  if (TLcfgScreen* screen = state::Screen()) screen->SetFlash(red, green, blue, strength, frames);
+}
+
 void TGameLinks::RebindAfterLoad() {
   // Nothing of the panorama is saved: its picture and place come from the map.
   if (TLcfFieldScene* field = Scenes().Field) field->LoadPanorama();

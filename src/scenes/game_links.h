@@ -35,6 +35,8 @@ class TGameLinks final : public state::TStateLinks, public state::TFieldLinks {
   void ViewScrolled(int dx, int dy) override;
   void PanoramaReposition() override;
   void PanoramaChanged() override;
+  /// The screen effects' flash.
+  void ScreenFlash(int red, int green, int blue, int strength, int frames) override;
   void StartBattle(const state::TEncounterBattle& battle) override;
   void CheckGameOver() override;
 

@@ -4,6 +4,7 @@
 
 #include "audio/cadenza.h"
 #include "gfx/lumen_draw.h"
+#include "platform/platform.h"
 #include "scenes/battle_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/name_scene.h"
@@ -22,15 +23,15 @@
 
 namespace scenes {
 
-void TFieldTeleportLinks::RequestTeleport(int map, int x, int y) {
+void RequestFieldTeleport(int map, int x, int y) {
   if (TLcfFieldScene* field = Scenes().Field) field->RequestTeleport(map, x, y);
 }
 
-void TFieldTeleportLinks::PerformTeleport() {
+void PerformFieldTeleport() {
   if (TLcfFieldScene* field = Scenes().Field) field->PerformTeleport();
 }
 
-int TFieldTeleportLinks::PendingTeleportMap() const {
+int PendingFieldTeleportMap() {
   const TLcfFieldScene* field = Scenes().Field;
   return field && field->TeleportPending ? field->TeleportMap : 0;
 }
@@ -101,9 +102,18 @@ int TGameScriptLinks::PollKey(bool directions, bool decision, bool cancel, bool 
   return KeyInputCode(wait ? input->Pressed : input->Held, input->Direction, directions, decision, cancel, wait);
 }
 
+bool TGameScriptLinks::EndScriptKeyHeld() const {
+  const platform::Platform* devices = shell::Shell().Platform;
+  return devices && devices->input && devices->input->KeyDown(platform::vk::F10);
+}
+
 void TGameScriptLinks::ClearPressedKeys() {
   if (TMultiInput* input = shell::Shell().MultiInput) input->ClearInput();
 }
+
+bool TGameScriptLinks::MusicLooped() const { return state::Audio().MusicLooping(); }
+
+int TGameScriptLinks::MusicTick() const { return state::Audio().MidiTick(); }
 
 void TGameScriptLinks::HandOverSoundDevice() { CadenzaTermWave(); }
 

@@ -12,15 +12,13 @@ class TLcfMessageWindow;
 
 namespace scenes {
 
-/// The scripts' teleports, carried out by the field scene.
-class TFieldTeleportLinks : public script::TScriptLinks {
- public:
-  void RequestTeleport(int map, int x, int y) override;
-  void PerformTeleport() override;
-  int PendingTeleportMap() const override;
-};
+// The scripts' teleports, carried out by the field scene (nothing without one).
+void RequestFieldTeleport(int map, int x, int y);
+void PerformFieldTeleport();
+/// The target map of the field's pending teleport; 0 for none.
+int PendingFieldTeleportMap();
 
-class TGameScriptLinks : public TFieldTeleportLinks {
+class TGameScriptLinks final : public script::TScriptLinks {
  public:
   TGameScriptLinks(windows::TLcfMessageWindow& window, windows::TLcfMessagePool& pool) : window_(window), pool_(pool) {}
 
@@ -50,7 +48,13 @@ class TGameScriptLinks : public TFieldTeleportLinks {
 
   // Keys.
   int PollKey(bool directions, bool decision, bool cancel, bool wait) override;
+  /// F10 on the keyboard.
+  bool EndScriptKeyHeld() const override;
   void ClearPressedKeys() override;
+
+  // The sound module.
+  bool MusicLooped() const override;
+  int MusicTick() const override;
 
   // Movies.
   void HandOverSoundDevice() override;
@@ -78,6 +82,11 @@ class TGameScriptLinks : public TFieldTeleportLinks {
                    bool firstStrike, const script::TBranchHandle& outcome) override;
   void ChangeBattleBackground(const std::string& name) override;
   void AbortBattle() override;
+
+  // The field's teleport.
+  void RequestTeleport(int map, int x, int y) override { RequestFieldTeleport(map, x, y); }
+  void PerformTeleport() override { PerformFieldTeleport(); }
+  int PendingTeleportMap() const override { return PendingFieldTeleportMap(); }
 
  private:
   windows::TLcfMessageWindow& window_;

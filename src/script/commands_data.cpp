@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/random.h"
 #include "script/command_util.h"
@@ -149,6 +150,35 @@ int64_t PartyValue(int what) {
   }
 }
 
+/// A statistic of the battle's enemy at troop position `position`; 0
+/// outside a battle and for a position the troop does not fill.
+int64_t EnemyValue(int position, int what) {
+  const std::vector<TLcfgUnitItem*>& enemies = state::State().Enemies;
+  if (position < 0 || static_cast<size_t>(position) >= enemies.size() || !enemies[static_cast<size_t>(position)])
+    return 0;
+  const TLcfgUnitItem& enemy = *enemies[static_cast<size_t>(position)];
+  switch (what) {
+    case 0:
+      return enemy.Hp;
+    case 1:
+      return enemy.Sp;
+    case 2:
+      return enemy.MaxHp();
+    case 3:
+      return enemy.MaxSp();
+    case 4:
+      return enemy.Attack();
+    case 5:
+      return enemy.Defense();
+    case 6:
+      return enemy.Spirit();
+    case 7:
+      return enemy.Agility();
+    default:
+      return 0;
+  }
+}
+
 int64_t Operand(TLcfgBaseScripter& scripter, const TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   const int op5 = line.Param(5), op6 = line.Param(6);
   switch (line.Param(4)) {
@@ -170,7 +200,8 @@ int64_t Operand(TLcfgBaseScripter& scripter, const TLcfgScriptData& frame, const
       return CharacterValue(scripter, frame, op5, op6);
     case 7:
       return PartyValue(op5);
-    // 8, the enemies of a battle: none exist outside one.
+    case 8:
+      return EnemyValue(op5, op6);
     default:
       return 0;
   }

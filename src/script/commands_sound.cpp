@@ -18,7 +18,9 @@ void PlayMusic(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& 
   music.Volume = line.Param(1);
   music.Tempo = line.Param(2);
   music.Balance = line.Param(3);
-  state::GameSystem().PlayMusic(music, TMusicForce::Yes);
+  // The piece that is already playing goes on: games issue their map's
+  // music from many events, and only its volume, tempo and balance change.
+  state::GameSystem().PlayMusic(music, TMusicForce::No);
 }
 
 void FadeOutMusic(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {
@@ -34,7 +36,8 @@ void PlayMemorizedMusic(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScr
   TLcfgSystem& system = state::GameSystem();
   // Nothing memorized leaves the record's "(OFF)": the music stops.
   system.MemorizedMusic.FadeIn = 0;
-  system.PlayMusic(system.MemorizedMusic, TMusicForce::Yes);
+  // Memorized music that still plays goes on where it is.
+  system.PlayMusic(system.MemorizedMusic, TMusicForce::No);
 }
 
 void PlaySound(TLcfgBaseScripter&, TLcfgScriptData&, const TLcfEventScriptLine& line) {

@@ -17,7 +17,7 @@ struct TScriptGlobals {
   /// empty interpreter.
   TLcfgScripter* Foreground = nullptr;
   TLcfgBattleScripter* Battle = nullptr;  ///< nullptr: a standing empty interpreter
-  TScriptLinks* Links = nullptr;          ///< nullptr: neutral answers
+  TScriptLinks* Links = nullptr;          ///< nullptr: nothing above the interpreter (tools)
 };
 
 TScriptGlobals& Script();

@@ -31,13 +31,35 @@ void TFieldLinks::SetActorHp(int actorId, int hp) {
   if (TLcfgPlayerItem* actor = FindActor(actorId)) actor->Hp = std::clamp(hp, 0, actor->MaxHp());
 }
 
+namespace {
+
+/// Nothing above the game state: tools and fuzzers move the party and the
+/// events on their own. No script runs, no window is open, nothing draws.
+class TNoFieldLinks final : public TFieldLinks {
+ public:
+  bool ForegroundScriptRunning() const override { return false; }
+  bool MessageWindowOpen() const override { return false; }
+  bool CommonAutorunReady() const override { return false; }
+  void SpriteSheetUsed(const std::string&) override {}
+  void MapLoaded() override {}
+  void ChipSetChanged(int) override {}
+  void ViewScrolled(int, int) override {}
+  void PanoramaReposition() override {}
+  void PanoramaChanged() override {}
+  void ScreenFlash(int, int, int, int, int) override {}
+  void StartBattle(const TEncounterBattle&) override {}
+  void CheckGameOver() override {}
+};
+
+}  // namespace
+
 TFieldGlobals& Field() {
   static TFieldGlobals globals;
   return globals;
 }
 
 TFieldLinks& FieldLinks() {
-  static TFieldLinks neutral;
+  static TNoFieldLinks neutral;
   TFieldLinks* links = Field().Links;
   return links ? *links : neutral;
 }

@@ -29,6 +29,27 @@ void TStateAudio::ResetTiming() {
 }
 bool TStateAudio::MusicPlaying() { return CadenzaGetMusicPlaying() != 0; }
 bool TStateAudio::MusicLooping() { return CadenzaGetMusicLooping() != 0; }
+int TStateAudio::MidiTick() { return CadenzaGetMidiTick(); }
+
+namespace {
+
+/// Nothing above the game state: tools and fuzzers that load and step it
+/// alone. The actors and items are answered by the base as in the game;
+/// there is no message pool, field or teleport list to tell.
+class TNoStateLinks final : public TStateLinks {
+ public:
+  void AddMessageLine(const std::string&) override {}
+  int TeleportChoices() const override { return 0; }
+  bool EscapePointSet() const override { return false; }
+  bool PartyFlying() const override { return false; }
+  void PartyLeaderChanged() override {}
+  void RefreshMapEvents() override {}
+  void StartTeleport(int, int, int) override {}
+  void RebindAfterLoad() override {}
+  void SystemGraphicChanged(const std::string&, int, int) override {}
+};
+
+}  // namespace
 
 TStateGlobals& State() {
   static TStateGlobals globals;
@@ -39,7 +60,7 @@ TLcfgSystem& GameSystem() { return State().SaveData->System; }
 TLcfgPartyInfo& PartyInfo() { return State().SaveData->PartyInfo; }
 
 TStateLinks& Links() {
-  static TStateLinks neutral;
+  static TNoStateLinks neutral;
   TStateLinks* links = State().Links;
   return links ? *links : neutral;
 }

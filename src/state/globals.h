@@ -2,11 +2,11 @@
 // state to the parts of the game that sit beside or above it (actors, the
 // database's item rules, the map, the field scene, the sound module).
 //
-// The links are small virtual classes with neutral answers, so the state
-// works on its own (tests, tools) and every other part of the game plugs in
-// its real answer by deriving from them and installing its object here.
-// The questions the game state can answer itself (its actors, the
-// database's items) are answered by the base; tests override them.
+// The links are small virtual classes. What the game state can answer
+// itself (its actors, the database's items) the base answers; everything
+// the parts above must do is pure, so the game's links (scenes::TGameLinks)
+// cannot leave one out. Tests derive their doubles from one base in
+// tests/state that answers all of them once.
 #pragma once
 
 #include <cstdint>
@@ -45,15 +45,15 @@ struct TItemUseFacts {
   bool SkillHasEffect = false;       ///< carries at least one state, or affects HP or SP
 };
 
-/// The answers the game state needs from parts built on top of it. Every
-/// operation has a neutral answer here; the owner of the real object derives
-/// and installs itself with SetLinks.
+/// The answers the game state needs from parts built on top of it. The
+/// owner of the real objects derives and installs itself as State().Links.
 class TStateLinks {
  public:
   virtual ~TStateLinks() = default;
 
-  // Actors (their states in the game). With save data, the base answers
-  // from its actors (state/actor.h); without, neutral answers.
+  // Actors (their states in the game). These are the game's real answers:
+  // with save data the base reads its actors (state/actor.h); without one
+  // there are no actors to ask. Tests override them with made-up actors.
   virtual bool ActorExists(int actorId) const;
   virtual std::string ActorName(int actorId) const;
   virtual int ActorLevel(int actorId) const;
@@ -84,26 +84,26 @@ class TStateLinks {
 
   /// A line for the message pool (level-up announcements); an empty line
   /// ends the group the message window shows together.
-  virtual void AddMessageLine(const std::string&) {}
+  virtual void AddMessageLine(const std::string& line) = 0;
 
   // Items: nullopt for an item the database does not hold. The base
-  // answers from the database.
+  // answers from the database, which is the game's real answer.
   virtual std::optional<TItemUseFacts> ItemFacts(int itemId) const;
 
   // The party on the map and the teleport list.
-  virtual int TeleportChoices() const { return 0; }
-  virtual bool EscapePointSet() const { return false; }
-  virtual bool PartyFlying() const { return false; }
+  virtual int TeleportChoices() const = 0;
+  virtual bool EscapePointSet() const = 0;
+  virtual bool PartyFlying() const = 0;
   /// The party's sprite on the map follows the first member.
-  virtual void PartyLeaderChanged() {}
+  virtual void PartyLeaderChanged() = 0;
   /// Every map event chooses its page again (a timer second passed).
-  virtual void RefreshMapEvents() {}
+  virtual void RefreshMapEvents() = 0;
   /// A new game: the field scene teleports the party to its start at once.
-  virtual void StartTeleport(int, int, int) {}
-  /// After a save was read: the screen effects re-bind a running animation.
-  virtual void RebindAfterLoad() {}
+  virtual void StartTeleport(int map, int x, int y) = 0;
+  /// After a save was read: the panorama and the map events' pages follow it.
+  virtual void RebindAfterLoad() = 0;
   /// The system graphic object takes the resolved name, background mode and font.
-  virtual void SystemGraphicChanged(const std::string&, int, int) {}
+  virtual void SystemGraphicChanged(const std::string& name, int mode, int font) = 0;
 };
 
 /// The sound module calls of the game state, so tests can listen to them.
@@ -129,6 +129,8 @@ class TStateAudio {
   virtual bool MusicPlaying();
   /// The music has reached its end at least once.
   virtual bool MusicLooping();
+  /// The music's position in the ticks of its MIDI file; 0 for wave music.
+  virtual int MidiTick();
 };
 
 /// Sound calls that do nothing: benchmarks, fuzzing and tools run the game
@@ -149,11 +151,12 @@ class TSilentAudio final : public TStateAudio {
   void ResetTiming() override {}
   bool MusicPlaying() override { return false; }
   bool MusicLooping() override { return false; }
+  int MidiTick() override { return 0; }
 };
 
 struct TStateGlobals {
   TLcfgSaveData* SaveData = nullptr;
-  TStateLinks* Links = nullptr;  ///< nullptr: neutral answers
+  TStateLinks* Links = nullptr;  ///< nullptr: nothing above the game state (tools)
   TStateAudio* Audio = nullptr;  ///< nullptr: the sound module
   /// The enemies of the battle in troop order (the battle sets them; empty
   /// outside one).

@@ -372,8 +372,20 @@ void TLcfgMonster::Publish() {
   for (int i = 0; i < Count(); ++i) enemies.push_back(Items(i));
 }
 
+namespace {
+
+/// No battle scene around the enemies: no flash, no shake, no tone.
+class TNoBattleScreen final : public state::TBattleScreenLinks {
+ public:
+  void SetScreenFlash(const gamegfx::TAnimationFlash&, int) override {}
+  void ShakeOffsets(int& x, int& y) const override { x = y = 0; }
+  void ApplyScreenColor(gfx::TLumenSheet& sheet) const override { sheet.ScreenColor.ResetColor(); }
+};
+
+}  // namespace
+
 state::TBattleScreenLinks& TLcfgMonster::Screen() const {
-  static state::TBattleScreenLinks neutral;
+  static TNoBattleScreen neutral;
   return ScreenLinks ? *ScreenLinks : neutral;
 }
 

@@ -33,16 +33,17 @@ inline constexpr uint8_t kAttack = 0, kAttackTwice = 1, kDefend = 2, kWatch = 3,
 inline constexpr size_t kTransformId = 0, kItemId = 1, kSkillListTop = 2, kSwitchOnId = 3, kSwitchOffId = 4;
 }  // namespace act
 
-/// What the enemies ask of the screen effects while the battle runs.
+/// What the enemies ask of the screen effects while the battle runs; the
+/// battle scene answers all of it.
 class TBattleScreenLinks {
  public:
   virtual ~TBattleScreenLinks() = default;
   /// The screen flash with its fade frames.
-  virtual void SetScreenFlash(const gamegfx::TAnimationFlash&, int /*frames*/) {}
+  virtual void SetScreenFlash(const gamegfx::TAnimationFlash& flash, int frames) = 0;
   /// The screen shake in pixels.
-  virtual void ShakeOffsets(int& x, int& y) const { x = y = 0; }
+  virtual void ShakeOffsets(int& x, int& y) const = 0;
   /// Gives a sheet's ScreenColor the screen's tone and flash.
-  virtual void ApplyScreenColor(gfx::TLumenSheet& sheet) const { sheet.ScreenColor.ResetColor(); }
+  virtual void ApplyScreenColor(gfx::TLumenSheet& sheet) const = 0;
 };
 
 }  // namespace state
@@ -140,7 +141,7 @@ class TLcfgMonster : public data::TCatalogOf<TLcfgMonsterItem> {
   int32_t AnimationTarget = 0;
   int32_t AnimationCounter = 0;
   uint8_t AnimationPlaying = 0;
-  state::TBattleScreenLinks* ScreenLinks = nullptr;  ///< nullptr: neutral answers
+  state::TBattleScreenLinks* ScreenLinks = nullptr;  ///< nullptr: no battle scene (tests of the list alone)
 
  private:
   /// The battle calculations see the list through the game state's enemy list.

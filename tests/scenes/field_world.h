@@ -17,10 +17,20 @@
 namespace testsupport {
 
 /// Writes down what the field asks of its parts; the message window closes
-/// over eight frames once asked to.
+/// over eight frames once asked to. The drawing parts draw nothing, the
+/// screen shakes by `shake` and has no tone. Every double of the field's
+/// parts derives from this one.
 class TPartsLog : public scenes::TFieldParts {
  public:
   scenes::TMessageWindowView MessageWindow() const override { return message; }
+  void DrawMessageWindow(gfx::TLumenBoard&) override {}
+  void ShakeOffsets(int& x, int& y) const override { x = shakeX, y = shakeY; }
+  void ApplyScreenTone(gfx::TLumenSheet&) override {}
+  void SetFlash(int, int, int, int, int) override {}
+  void SetShake(int, int, int) override {}
+  void DrawMapAnimation(gfx::TLumenBoard&) override {}
+  void DrawWeather(gfx::TLumenBoard&) override {}
+  void DrawPictures(gfx::TLumenBoard&) override {}
   void ClearMessageKeptOpen() override { calls.push_back("kept-open"); }
   void UpdateMessageWindow() override {
     calls.push_back("message");
@@ -54,6 +64,7 @@ class TPartsLog : public scenes::TFieldParts {
 
   std::vector<std::string> calls;
   scenes::TMessageWindowView message;
+  int shakeX = 0, shakeY = 0;
   std::function<void()> onForeground;
   int shakeX = 0;  ///< the screen shake the field draws with
 };

@@ -14,6 +14,7 @@
 #include "scenes/script_links.h"
 #include "scenes/script_parts.h"
 #include "script/event_world.h"
+#include "script/script_links_log.h"
 #include "state/system.h"
 
 namespace {
@@ -28,12 +29,20 @@ TEventLine StoreLocation(int v) { return {10820, 0, {v, v + 1, v + 2}}; }
 /// The party flashes for a second, and the script waits for it.
 TEventLine FlashAndWait() { return {11320, 0, {10001, 31, 31, 31, 31, 10, 1}}; }
 
+/// The interpreter's teleports go to the field scene as in the game.
+class TTeleportLinks : public testsupport::TScriptLinksLog {
+ public:
+  void RequestTeleport(int map, int x, int y) override { scenes::RequestFieldTeleport(map, x, y); }
+  void PerformTeleport() override { scenes::PerformFieldTeleport(); }
+  int PendingTeleportMap() const override { return scenes::PendingFieldTeleportMap(); }
+};
+
 /// The field with the game's scripts and links, map 1 (20 × 15, events
 /// 1 and 2) and map 2 (12 × 10, events 1 at (7, 7) and 5 at (2, 2)).
 struct TeleportWorld : testsupport::FieldSceneWorld {
   gamegfx::TLcfSystemGraphic systemGraphic;
   scenes::TGameLinks gameLinks{systemGraphic};
-  scenes::TFieldTeleportLinks teleportLinks;
+  TTeleportLinks teleportLinks;
   scenes::TScriptParts scriptParts;
   std::vector<std::string> warnings;
 

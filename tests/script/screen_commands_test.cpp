@@ -235,4 +235,32 @@ TEST(SoundCommands, MusicAndSoundsGoThroughTheSystem) {
   EXPECT_EQ(w.audio.calls.front(), "stop");
 }
 
+TEST(SoundCommands, ThePieceAlreadyPlayingGoesOnWithItsNewVolumeTempoAndBalance) {
+  // Town plays at volume 80; then the lines. Started anew or not, the
+  // volume of the piece played is set.
+  struct Case {
+    const char* what;
+    std::initializer_list<TLine> lines;
+    bool restarts;
+    const char* volume;
+  };
+  const Case cases[] = {
+      {"the same piece", {{11510, 0, {0, 60, 110, 40}, "Town"}}, false, "volume 60"},
+      {"the memorized piece", {{11530, 0, {}}, {11540, 0, {}}}, false, "volume 80"},
+      {"after a fade-out", {{11520, 0, {500}}, {11510, 0, {0, 60, 110, 40}, "Town"}}, true, "volume 60"},
+      {"another piece", {{11510, 0, {0, 60, 110, 40}, "Cave"}}, true, "volume 60"},
+  };
+  for (const Case& c : cases) {
+    ScreenWorld w;
+    w.Run({{11510, 0, {0, 80, 100, 50}, "Town"}});
+    w.audio.calls.clear();
+    w.Run(MakeScript(c.lines));
+    const auto& calls = w.audio.calls;
+    const auto started =
+        std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("play ", 0) == 0; });
+    EXPECT_EQ(started, c.restarts ? 1 : 0) << c.what;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.volume), calls.end()) << c.what;
+  }
+}
+
 }  // namespace

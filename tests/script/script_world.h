@@ -14,6 +14,7 @@
 #include "data/database.h"
 #include "data/event.h"
 #include "script/globals.h"
+#include "script/script_links_log.h"
 #include "script/scripter.h"
 #include "state/field_world.h"
 
@@ -86,43 +87,6 @@ class TScriptEvent : public TLcfgMapEvent {
   int page = 1;
   bool pending = false, key = false;
   int ended = 0, refreshes = 0;
-};
-
-/// Answers of the parts above the interpreter, set by a test.
-class TScriptLinksLog : public script::TScriptLinks {
- public:
-  bool MessageOpen() const override { return open; }
-  bool MessageClosing() const override { return closing; }
-  bool MessageClosingJustBegun() const override { return closingJustBegun; }
-  bool MessageKeptOpen() const override { return keptOpen; }
-  void CloseMessage() override { ++closes; }
-  bool MessagePoolHasLines() const override { return poolLines > 0; }
-  bool OpenMessageFromPool() override {
-    const bool any = poolLines > 0;
-    poolLines = 0;
-    return any;
-  }
-  bool InnQuestionPending() const override { return innPending; }
-  void ClearInnQuestion() override { innPending = false; }
-  int InnAnswer() const override { return innAnswer; }
-  int InnPrice() const override { return innPrice; }
-  void InnRest() override { ++innRests; }
-  int PollKey(bool, bool, bool, bool) override { return key; }
-  bool EndScriptKeyHeld() const override { return endKey; }
-  void ClearPressedKeys() override { ++keyClears; }
-  int BattleResult() const override { return battleResult; }
-  bool MusicLooped() const override { return looped; }
-  int MusicTick() const override { return tick; }
-
-  bool open = false, closing = false, closingJustBegun = false, keptOpen = false;
-  int closes = 0, poolLines = 0;
-  bool innPending = false;
-  int innAnswer = 1, innPrice = 0, innRests = 0;
-  int key = 0;
-  bool endKey = false;
-  int keyClears = 0, battleResult = 0;
-  bool looped = false;
-  int tick = 0;
 };
 
 struct ScriptWorld : FieldWorld {

@@ -665,16 +665,9 @@ TEST(ActorLinks, TheGameStateAnswersFromItsActors) {
   EXPECT_TRUE(links.ActorMayUseItem(db::kBea, db::kSpear));
 }
 
-/// The field's default links over the actors, with the screen flashes counted.
-class TFlashCount : public state::TFieldLinks {
- public:
-  void ScreenFlash(int, int, int, int, int) override { ++flashes; }
-  int flashes = 0;
-};
-
 struct ActorFieldWorld : testsupport::FieldWorld {
   testsupport::TPoolLinks pool;
-  TFlashCount flash;
+  testsupport::TFieldLinksLog flash;  ///< the game state's own step effects, flashes counted
   ActorFieldWorld() {
     testsupport::InstallActors(*this, pool);
     state::Field().Links = &flash;

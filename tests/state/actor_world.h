@@ -230,15 +230,7 @@ inline void BuildActorDatabase(data::TLcfDataBase& d) {
 }
 
 /// The game state's own answers, with the message pool's lines written down.
-class TPoolLinks : public state::TStateLinks {
- public:
-  void AddMessageLine(const std::string& line) override { lines.push_back(line); }
-  int TeleportChoices() const override { return teleportChoices; }
-  bool EscapePointSet() const override { return escapePoint; }
-  std::vector<std::string> lines;
-  int teleportChoices = 0;
-  bool escapePoint = false;
-};
+using TPoolLinks = TStateLinksLog;
 
 /// An enemy with fixed statistics: enough of a battler for the calculations.
 class TStandInEnemy final : public TLcfgUnitItem {

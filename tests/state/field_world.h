@@ -26,8 +26,8 @@ inline constexpr int kWater = 5002;   ///< closed, terrain 2 (watercraft only)
 inline constexpr int kSwamp = 5003;   ///< open, terrain 3 (hurts 5 per step)
 inline constexpr int kBlank = 10000;  ///< star chip open on every edge: the lower chip decides
 inline constexpr int kCounter = 10001;
-inline constexpr int kRock = 10002;   ///< closed upper chip
-inline constexpr int kOpen = 10003;   ///< open upper chip that is not a star
+inline constexpr int kRock = 10002;  ///< closed upper chip
+inline constexpr int kOpen = 10003;  ///< open upper chip that is not a star
 
 /// A map event with a page: a test picks its trigger and sees its starts.
 class TTestEvent : public TLcfgMapEvent {
@@ -55,23 +55,45 @@ class TTestEvent : public TLcfgMapEvent {
   int refreshes = 0;
 };
 
-class TFieldLog : public state::TFieldLinks {
+/// The field's links for tests: what the parts above the game state do is
+/// written down, and their answers come from fields a test sets; the
+/// members' steps and hit points are the game state's own. Every double of
+/// the field's links derives from this one.
+class TFieldLinksLog : public state::TFieldLinks {
  public:
   bool ForegroundScriptRunning() const override { return scriptRunning; }
   bool MessageWindowOpen() const override { return messageOpen; }
-  void ViewScrolled(int dx, int dy) override { scrolls.push_back({dx, dy}); }
-  void SetActorHp(int actor, int hp) override { hp_[actor] = hp; }
-  void ScreenFlash(int, int, int, int, int) override { ++flashes; }
-  void MemberStepEffects() override { ++stepEffects; }
-  void StartBattle(const state::TEncounterBattle& b) override { battles.push_back(b); }
+  bool CommonAutorunReady() const override { return commonAutorun; }
   void SpriteSheetUsed(const std::string& name) override { sheets.push_back(name); }
+  void MapLoaded() override { ++mapsLoaded; }
+  void ChipSetChanged(int id) override { chipSets.push_back(id); }
+  void ViewScrolled(int dx, int dy) override { scrolls.push_back({dx, dy}); }
+  void PanoramaReposition() override { ++panoramaRepositions; }
+  void PanoramaChanged() override { ++panoramaChanges; }
+  void ScreenFlash(int, int, int, int, int) override { ++flashes; }
+  void StartBattle(const state::TEncounterBattle& b) override { battles.push_back(b); }
+  void CheckGameOver() override { ++gameOverChecks; }
 
-  bool scriptRunning = false, messageOpen = false;
-  std::vector<std::pair<int, int>> scrolls;
-  std::map<int, int> hp_;
-  int flashes = 0, stepEffects = 0;
-  std::vector<state::TEncounterBattle> battles;
+  bool scriptRunning = false, messageOpen = false, commonAutorun = false;
   std::vector<std::string> sheets;
+  int mapsLoaded = 0;
+  std::vector<int> chipSets;
+  std::vector<std::pair<int, int>> scrolls;
+  int panoramaRepositions = 0, panoramaChanges = 0;
+  int flashes = 0;
+  std::vector<state::TEncounterBattle> battles;
+  int gameOverChecks = 0;
+};
+
+/// The field world's links: the members' step effects and hit points are
+/// written down instead of changing actors.
+class TFieldLog : public TFieldLinksLog {
+ public:
+  void SetActorHp(int actor, int hp) override { hp_[actor] = hp; }
+  void MemberStepEffects() override { ++stepEffects; }
+
+  std::map<int, int> hp_;
+  int stepEffects = 0;
 };
 
 struct FieldWorld : StateWorld {

@@ -49,7 +49,34 @@ struct TFakeActor {
   bool ChoosesFreely = true, AutoBattle = false, MayUseItems = true;
 };
 
-class TFakeLinks : public state::TStateLinks {
+/// The game state's links for tests: everything the parts above the game
+/// state do is written down or answered from a field a test sets; the
+/// actors and items are the game state's own answers. Every double of the
+/// links derives from this one.
+class TStateLinksLog : public state::TStateLinks {
+ public:
+  void AddMessageLine(const std::string& line) override { lines.push_back(line); }
+  int TeleportChoices() const override { return teleportChoices; }
+  bool EscapePointSet() const override { return escapePoint; }
+  bool PartyFlying() const override { return flying; }
+  void PartyLeaderChanged() override { ++leaderChanges; }
+  void RefreshMapEvents() override { ++eventRefreshes; }
+  void StartTeleport(int map, int x, int y) override { teleports.push_back({map, x, y}); }
+  void RebindAfterLoad() override { ++rebinds; }
+  void SystemGraphicChanged(const std::string& name, int mode, int font) override {
+    graphics.push_back(name + "/" + std::to_string(mode) + "/" + std::to_string(font));
+  }
+
+  std::vector<std::string> lines;  ///< the message pool's lines
+  int teleportChoices = 0;
+  bool escapePoint = false, flying = false;
+  int leaderChanges = 0, eventRefreshes = 0, rebinds = 0;
+  std::vector<std::vector<int>> teleports;
+  std::vector<std::string> graphics;
+};
+
+/// Made-up actors and items in place of the game state's own.
+class TFakeLinks : public TStateLinksLog {
  public:
   bool ActorExists(int id) const override { return actors.count(id) != 0; }
   std::string ActorName(int id) const override { return Actor(id).Name; }
@@ -76,17 +103,6 @@ class TFakeLinks : public state::TStateLinks {
     if (it == items.end()) return std::nullopt;
     return it->second;
   }
-  int TeleportChoices() const override { return teleportChoices; }
-  bool EscapePointSet() const override { return escapePoint; }
-  bool PartyFlying() const override { return flying; }
-  void PartyLeaderChanged() override { ++leaderChanges; }
-  void RefreshMapEvents() override { ++eventRefreshes; }
-  void StartTeleport(int map, int x, int y) override { teleports.push_back({map, x, y}); }
-  void RebindAfterLoad() override { ++rebinds; }
-  void SystemGraphicChanged(const std::string& name, int mode, int font) override {
-    graphics.push_back(name + "/" + std::to_string(mode) + "/" + std::to_string(font));
-  }
-
   /// The actor's list in `lists` holds `id`.
   static bool Has(const std::map<int, std::vector<int>>& lists, int actor, int id) {
     auto it = lists.find(actor);
@@ -101,11 +117,6 @@ class TFakeLinks : public state::TStateLinks {
   std::map<int, TFakeActor> actors;
   std::map<int, std::vector<int>> skills, states;  ///< by actor
   std::map<int, state::TItemUseFacts> items;
-  int teleportChoices = 0;
-  bool escapePoint = false, flying = false;
-  int leaderChanges = 0, eventRefreshes = 0, rebinds = 0;
-  std::vector<std::vector<int>> teleports;
-  std::vector<std::string> graphics;
 };
 
 /// A face set of 4 × 2 cells; each cell's left half holds 2 × cell + 1, its
