@@ -18,7 +18,7 @@ namespace testsupport {
 
 /// Writes down what the field asks of its parts; the message window closes
 /// over eight frames once asked to. The drawing parts draw nothing, the
-/// screen shakes by `shake` and has no tone. Every double of the field's
+/// screen shakes by `shakeX`, `shakeY` and has no tone. Every double of the field's
 /// parts derives from this one.
 class TPartsLog : public scenes::TFieldParts {
  public:
@@ -47,10 +47,6 @@ class TPartsLog : public scenes::TFieldParts {
     if (onForeground) onForeground();
   }
   void UpdateScreen() override { calls.push_back("screen"); }
-  void ShakeOffsets(int& x, int& y) const override {
-    x = shakeX;
-    y = 0;
-  }
   void StopFlash() override { calls.push_back("stop-flash"); }
   void StopMapAnimation() override { calls.push_back("stop-animation"); }
   void UpdatePictures() override { calls.push_back("pictures"); }
@@ -66,7 +62,6 @@ class TPartsLog : public scenes::TFieldParts {
   scenes::TMessageWindowView message;
   int shakeX = 0, shakeY = 0;
   std::function<void()> onForeground;
-  int shakeX = 0;  ///< the screen shake the field draws with
 };
 
 struct FieldSceneWorld : FieldWorld {
