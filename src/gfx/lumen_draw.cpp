@@ -92,9 +92,11 @@ void TLumenDraw::SetFastForward(std::vector<int> keys, int factor) {
 
 void TLumenDraw::UpdateSpeed() {
   bool held = false;
-  if (platform_.input && (!platform_.display || platform_.display->Active()))
+  if (platform_.input && (!platform_.display || platform_.display->Active())) {
     for (int key : fastForwardKeys_) held = held || platform_.input->KeyDown(key);
-  const int speed = held ? fastForwardFactor_ : 1;
+    held = held || (platform_.input->Joystick().buttons & platform::JoystickState::kFastForward) != 0;
+  }
+  const int speed = fastForwardFactor_ > 1 && held ? fastForwardFactor_ : 1;
   if (speed == speed_) return;
   // The schedule starts afresh at the new pace, so neither speed owes the other frames.
   speed_ = speed;

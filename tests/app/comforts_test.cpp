@@ -122,6 +122,16 @@ TEST(FastForward, FactorComesFromTheSettings) {
   EXPECT_EQ(fast.presents[120] - fast.presents[40], 80 / 8);
 }
 
+TEST(FastForward, PadsRightShoulderHeld) {
+  Game fast;
+  platform::JoystickState pad;
+  pad.present = true;
+  pad.buttons = platform::JoystickState::kFastForward;
+  platform::headless::Input(fast.platform).SetJoystick(pad);
+  ASSERT_EQ(fast.Run({"--frames", "100"}), 0);
+  EXPECT_EQ(fast.presents[60] - fast.presents[40], 5);
+}
+
 TEST(PlayerKeys, KeyMapFromTheSettingsDrivesTheGame) {
   Game g("[Keys]\nDecision=A\n");
   ASSERT_EQ(g.Run({"--frames", "60"}, "30 tap A\n40 tap Decision\n"), 0);

@@ -280,6 +280,7 @@ class TSdlDisplay final : public IDisplayOutput {
           case SDL_CONTROLLER_BUTTON_A: SetButton(state_.joystick.buttons, 0, down); break;
           case SDL_CONTROLLER_BUTTON_B: SetButton(state_.joystick.buttons, 1, down); break;
           case SDL_CONTROLLER_BUTTON_X: SetButton(state_.joystick.buttons, 2, down); break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: SetButton(state_.joystick.buttons, 3, down); break;
           case SDL_CONTROLLER_BUTTON_DPAD_UP: state_.dpadUp = down; break;
           case SDL_CONTROLLER_BUTTON_DPAD_DOWN: state_.dpadDown = down; break;
           case SDL_CONTROLLER_BUTTON_DPAD_LEFT: state_.dpadLeft = down; break;
