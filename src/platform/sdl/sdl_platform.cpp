@@ -422,9 +422,13 @@ struct SdlSession {
     // Pads SDL's own database does not know: the player's mappings, in SDL's text format.
     const std::string mappings = settingsFolder + "gamecontrollerdb.txt";
     std::error_code ec;
-    if (!settingsFolder.empty() && std::filesystem::is_regular_file(mappings, ec) &&
-        SDL_GameControllerAddMappingsFromFile(mappings.c_str()) < 0)
-      std::fprintf(stderr, "storyrun: cannot read the pad mappings in %s (%s)\n", mappings.c_str(), SDL_GetError());
+    if (!settingsFolder.empty() && std::filesystem::is_regular_file(mappings, ec)) {
+      int added = SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+      if (added < 0)
+        std::fprintf(stderr, "storyrun: cannot read the pad mappings in %s (%s)\n", mappings.c_str(), SDL_GetError());
+      else if (added == 0)
+        std::fprintf(stderr, "storyrun: %s holds no pad mapping\n", mappings.c_str());
+    }
   }
   ~SdlSession() { SDL_Quit(); }
   DeviceState state;
