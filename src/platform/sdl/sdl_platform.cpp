@@ -118,8 +118,8 @@ class TSdlDisplay final : public IDisplayOutput {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(window_, 0);
-      windowScale_ = zoom ? std::min(options_.windowScale, LargestScale()) : 1;
-      SDL_SetWindowSize(window_, kPictureWidth * windowScale_, kPictureHeight * windowScale_);
+      const int scale = zoom ? std::min(options_.windowScale, LargestScale()) : 1;
+      SDL_SetWindowSize(window_, kPictureWidth * scale, kPictureHeight * scale);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     UpdateVSync();
@@ -323,7 +323,6 @@ class TSdlDisplay final : public IDisplayOutput {
   DeviceState& state_;
   DisplayOptions options_;
   ScreenMode mode_ = ScreenMode::Window;
-  int windowScale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
