@@ -79,7 +79,7 @@ struct JoystickState {
   int x = 0, y = 0;  ///< axis positions within [min, max]
   int min = -32768, max = 32767;
   uint32_t buttons = 0;  ///< bit 0 = button 1 (decision), bit 1 = button 2 (cancel), bit 2 = button 3,
-                        ///< bit 3 = the fast-forward button (a pad's right shoulder)
+                         ///< bit 3 = the fast-forward button (a pad's right shoulder)
   static constexpr uint32_t kFastForward = 1u << 3;
 };
 
