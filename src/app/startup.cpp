@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/comforts.h"
 #include "audio/cadenza.h"
 #include "audio/sound_headless.h"
 #include "platform/file_io.h"
@@ -232,12 +233,14 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
   }
   int code = 0;
   {
+    TPlayerComforts comforts(platform);
     TFormLcfGameMain form(platform, std::move(factory));
     try {
       bool window = options.mode ? *options.mode == platform::ScreenMode::Window : WordsAskForWindow(options.words);
       form.FormCreate(window);
       form.FormShow();
       TRunHooks hooks(options, form, scriptedInput, headlessAudio.get());
+      comforts.Attach(form);
       code = form.Run();
       // The complete game state, in the save-file format, for tools and tests.
       if (code == 0 && !options.saveStateFile.empty()) state::SaveStateToFile(options.saveStateFile);

@@ -61,6 +61,9 @@ struct TCadenzaModule {
   std::set<std::string> warned;
   std::function<void(const std::string&)> warningSink;
 
+  int playerMusicVolume = 100;  ///< the player's settings, kept across a release
+  int playerSoundVolume = 100;
+
   bool clockStarted = false;
   uint32_t clockMs = 0;
   uint64_t clockRemainder = 0;  ///< milliseconds x rate not yet turned into frames
@@ -223,6 +226,12 @@ std::unique_ptr<TMusic> LoadMusic(const std::string& path, int rate, std::string
 /// Without a device, lets the clock's time pass for music and sounds.
 void PassTime() {
   TCadenzaModule& m = Module();
+  if (m.created && m.deviceOpen && m.output != nullptr && !m.output->IsOpen()) {
+    // The device went away while playing (unplugged, or its server ended): the clock takes over.
+    m.deviceOpen = false;
+    m.clockStarted = false;
+    Warn("the sound device stopped working; the game goes on without sound");
+  }
   if (!m.created || m.deviceOpen || m.clock == nullptr) return;
   uint32_t now = m.clock->Milliseconds();
   if (!m.clockStarted) {
@@ -285,8 +294,16 @@ void CadenzaCreate() {
   TCadenzaModule& m = Module();
   if (m.created) return;
   m.mixer = std::make_unique<TSoundMixer>(kPreferredRate);
+  m.mixer->SetPlayerVolumes(m.playerMusicVolume, m.playerSoundVolume);
   m.created = true;
   m.clockStarted = false;
+}
+
+void CadenzaSetPlayerVolumes(int music, int sound) {
+  TCadenzaModule& m = Module();
+  m.playerMusicVolume = music;
+  m.playerSoundVolume = sound;
+  if (m.mixer != nullptr) m.mixer->SetPlayerVolumes(music, sound);
 }
 
 bool CadenzaInitMidi() {

@@ -70,6 +70,10 @@ void CadenzaCancelSound(const char* path);
 /// Decodes a sound into the short-lived cache of recently used sounds.
 bool CadenzaCacheSound(const char* path);
 
+/// The player's volumes from the settings (percent, 0..100): they scale
+/// what is heard and leave every volume the game sets as it is.
+void CadenzaSetPlayerVolumes(int music, int sound);
+
 int CadenzaGetVersion();
 int CadenzaCheckValidMidi(const char* path);  ///< non-zero when the file would play
 int CadenzaCheckValidWave(const char* path);  ///< non-zero when the file would play

@@ -83,6 +83,8 @@ void TSoundMixer::MixMusic(float* mix, int frames) {
   music_->Render(sink_, buffer, frames);
   float left, right;
   BalanceGains(musicVolume_, musicBalance_, left, right);
+  left *= playerMusic_;
+  right *= playerMusic_;
   if (fadeLeft_ == 0) {
     if (fadeGain_ <= 0.0f) return;
     left *= fadeGain_;
@@ -119,7 +121,7 @@ void TSoundMixer::Process(int16_t* out, int frames) {
     std::fill(mix, mix + 2 * n, 0.0f);
     if (music_ != nullptr && !musicEnded_) MixMusic(mix, n);
     for (TSoundVoice& v : voices_) {
-      if (!v.voice.Finished()) v.voice.Mix(mix, n, v.left, v.right);
+      if (!v.voice.Finished()) v.voice.Mix(mix, n, v.left * playerSound_, v.right * playerSound_);
     }
     // Sums beyond the 16-bit range are held at its limits.
     for (int i = 0; i < 2 * n; ++i) {
@@ -229,6 +231,12 @@ void TSoundMixer::FadeOutMusic(int milliseconds) {
   fadeTarget_ = 0.0f;
   fadeLeft_ = frames;
   fadeStep_ = -fadeGain_ / static_cast<float>(frames);
+}
+
+void TSoundMixer::SetPlayerVolumes(int music, int sound) {
+  std::lock_guard lock(mutex_);
+  playerMusic_ = static_cast<float>(std::clamp(music, 0, 100)) / 100.0f;
+  playerSound_ = static_cast<float>(std::clamp(sound, 0, 100)) / 100.0f;
 }
 
 void TSoundMixer::SetMusicVolume(int volume) {

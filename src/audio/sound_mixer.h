@@ -98,6 +98,9 @@ class TSoundMixer {
 
   void PlaySound(std::shared_ptr<const TPcmSound> sound, int volume, int tempo, int balance);
   void StopSounds();
+  /// The player's volumes (percent, 0..100) on top of what the game asks
+  /// for: they scale the output and never change the game's own values.
+  void SetPlayerVolumes(int music, int sound);
   size_t SoundsPlaying();
 
  private:
@@ -132,6 +135,9 @@ class TSoundMixer {
   float fadeTarget_ = 1.0f;
   int64_t fadeLeft_ = 0;  ///< frames until the fade reaches its target
   bool stopAfterFade_ = false;
+
+  float playerMusic_ = 1.0f;  ///< the player's music volume as a gain
+  float playerSound_ = 1.0f;  ///< the player's sound-effect volume as a gain
 
   std::vector<TSoundVoice> voices_;
   std::vector<float> mix_;  ///< one chunk of the mix, stereo

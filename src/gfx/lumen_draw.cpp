@@ -1,12 +1,12 @@
 #include "gfx/lumen_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace gfx {
 
 using platform::Event;
-
 
 TLumenDraw::TLumenDraw(platform::Platform& platform) : Board(320, 240), platform_(platform) {
   creationTime_ = platform_.clock->Milliseconds();
@@ -47,13 +47,18 @@ void TLumenDraw::SetScreenZoom(bool zoom) {
 }
 
 void TLumenDraw::ToggleScreenMode() {
-  SetScreenMode(screenMode_ == platform::ScreenMode::Window ? platform::ScreenMode::FullScreen : platform::ScreenMode::Window);
+  SetScreenMode(screenMode_ == platform::ScreenMode::Window ? platform::ScreenMode::FullScreen
+                                                            : platform::ScreenMode::Window);
 }
 
 void TLumenDraw::Present() {
   if (closed_ || Board.Width() == 0) return;
-  if (platform_.display) platform_.display->Present(Board.Pixels(), Board.Width(), Board.Height(), Board.Pitch());
-  if (KeepPresentedCopy) lastPresented_.assign(Board.Pixels(), Board.Pixels() + size_t(Board.Pitch()) * size_t(Board.Height()));
+  // Fast-forwarding, only every speed-th frame reaches the screen; the others are computed alone.
+  const bool shown = speed_ == 1 || frameWaits_ % uint64_t(speed_) == 0;
+  if (platform_.display && shown)
+    platform_.display->Present(Board.Pixels(), Board.Width(), Board.Height(), Board.Pitch());
+  if (KeepPresentedCopy)
+    lastPresented_.assign(Board.Pixels(), Board.Pixels() + size_t(Board.Pitch()) * size_t(Board.Height()));
 }
 
 int TLumenDraw::LagCount() {
@@ -75,7 +80,27 @@ void TLumenDraw::HandleScreenKey(int vkCode, bool alt) {
     SetScreenZoom(!screenZoom_);
   } else if (vkCode == platform::vk::F12) {
     RequestReset();
+  } else if (std::find(screenshotKeys_.begin(), screenshotKeys_.end(), vkCode) != screenshotKeys_.end()) {
+    if (OnScreenshot) OnScreenshot();
   }
+}
+
+void TLumenDraw::SetFastForward(std::vector<int> keys, int factor) {
+  fastForwardKeys_ = std::move(keys);
+  fastForwardFactor_ = std::max(1, factor);
+}
+
+void TLumenDraw::UpdateSpeed() {
+  bool held = false;
+  if (platform_.input && (!platform_.display || platform_.display->Active())) {
+    for (int key : fastForwardKeys_) held = held || platform_.input->KeyDown(key);
+    held = held || (platform_.input->Joystick().buttons & platform::JoystickState::kFastForward) != 0;
+  }
+  const int speed = fastForwardFactor_ > 1 && held ? fastForwardFactor_ : 1;
+  if (speed == speed_) return;
+  // The schedule starts afresh at the new pace, so neither speed owes the other frames.
+  speed_ = speed;
+  ResetTiming();
 }
 
 void TLumenDraw::ProcessPending() {
@@ -104,6 +129,7 @@ void TLumenDraw::ProcessPending() {
 }
 
 void TLumenDraw::WaitFrame() {
+  UpdateSpeed();
   for (;;) {
     platform_.clock->Sleep(1);
     if (LagCount() > maxLag_) ResetTiming();  // too far behind: give up catching up
@@ -113,7 +139,7 @@ void TLumenDraw::WaitFrame() {
       if (double(Elapsed()) > base_ + count_ * Period()) break;
       platform_.clock->Sleep(1);
     }
-    if (++count_ >= frameRate_) {
+    if (++count_ >= frameRate_ * speed_) {
       // Re-anchor every second so rounding of the period never adds up.
       base_ += 1000;
       count_ = 0;
@@ -155,7 +181,8 @@ bool TLumenDraw::RunIdle() {
 
 void TLumenDraw::ShowError(const std::exception& e, const std::string& titleUtf8) {
   if (screenMode_ == platform::ScreenMode::FullScreen) SetScreenMode(platform::ScreenMode::Window);
-  std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? std::string("メモリが足りません") : std::string(e.what());
+  std::string text =
+      dynamic_cast<const std::bad_alloc*>(&e) ? std::string("メモリが足りません") : std::string(e.what());
   if (platform_.messageBox) platform_.messageBox->Show(titleUtf8, text, platform::MessageIcon::Error);
 }
 

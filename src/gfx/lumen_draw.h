@@ -46,6 +46,8 @@ class TLumenDraw {
   /// Called on the game's thread after every input-related event, so the
   /// input sampler sees every press (see TMultiInput::Sample).
   std::function<void()> OnInputEvent;
+  /// Called when a screenshot key goes down while the game loop runs.
+  std::function<void()> OnScreenshot;
   /// Called each time a frame wait completes, with the number of waits so
   /// far (1 for the first). Scripted runs apply input and take screenshots here.
   std::function<void(uint64_t)> OnFrameWaitCompleted;
@@ -84,9 +86,17 @@ class TLumenDraw {
   /// Handles a key as the window's screen-key handler does.
   void HandleScreenKey(int vkCode, bool alt);
 
+  /// While one of `keys` is held the game runs `factor` frames per frame
+  /// period and shows every factor-th of them; nothing else changes.
+  void SetFastForward(std::vector<int> keys, int factor);
+  void SetScreenshotKeys(std::vector<int> keys) { screenshotKeys_ = std::move(keys); }
+  /// Frames per frame period now (1, or the factor while fast-forwarding).
+  int Speed() const { return speed_; }
+
  private:
   uint32_t Elapsed();
-  double Period() const { return 1000.0 / frameRate_; }
+  double Period() const { return 1000.0 / frameRate_ / speed_; }
+  void UpdateSpeed();
   void EnterMode();
 
   platform::Platform& platform_;
@@ -98,10 +108,13 @@ class TLumenDraw {
   bool closed_ = false;
   bool loopRunning_ = false;
   uint32_t creationTime_ = 0;
-  double base_ = 0;   ///< start of the current second of the schedule, in elapsed ms
-  int count_ = 0;     ///< frames since base_
+  double base_ = 0;  ///< start of the current second of the schedule, in elapsed ms
+  int count_ = 0;    ///< frames since base_
   uint64_t frameWaits_ = 0;
   std::vector<uint16_t> lastPresented_;
+  std::vector<int> fastForwardKeys_, screenshotKeys_;
+  int fastForwardFactor_ = 1;
+  int speed_ = 1;
 };
 
 }  // namespace gfx

@@ -20,16 +20,17 @@ std::string HomePath() {
   return home.empty() ? std::string("/") : home;
 }
 
-/// Reads XDG_DOCUMENTS_DIR from the user-dirs file, where "$HOME" stands for the home folder.
-std::string XdgDocuments() {
-  std::string dir = EnvOrEmpty("XDG_DOCUMENTS_DIR");
+/// Reads one of the user's folders (XDG_DOCUMENTS_DIR, XDG_PICTURES_DIR) from the environment, else
+/// from the user-dirs file, where "$HOME" stands for the home folder.
+std::string XdgUserDir(const std::string& name) {
+  std::string dir = EnvOrEmpty(name.c_str());
   if (!dir.empty()) return dir;
   std::string config = EnvOrEmpty("XDG_CONFIG_HOME");
   if (config.empty()) config = HomePath() + "/.config";
   std::ifstream in(config + "/user-dirs.dirs");
   std::string line;
   while (std::getline(in, line)) {
-    const std::string key = "XDG_DOCUMENTS_DIR=";
+    const std::string key = name + "=";
     if (line.rfind(key, 0) != 0) continue;
     std::string value = line.substr(key.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
@@ -47,10 +48,15 @@ std::string WithTrailingSlash(const std::string& path) {
 }
 
 std::string DocumentsFolder() {
-  std::string docs = XdgDocuments();
+  std::string docs = XdgUserDir("XDG_DOCUMENTS_DIR");
   std::error_code ec;
   if (!docs.empty() && std::filesystem::is_directory(docs, ec)) return WithTrailingSlash(docs);
   return WithTrailingSlash(HomePath());
+}
+
+std::string PicturesFolder() {
+  std::string pictures = XdgUserDir("XDG_PICTURES_DIR");
+  return WithTrailingSlash(pictures.empty() ? HomePath() + "/Pictures" : pictures);
 }
 
 std::string TempFolder() {

@@ -7,6 +7,8 @@ namespace platform {
 
 /// The user's documents folder (XDG_DOCUMENTS_DIR), else the home folder.
 std::string DocumentsFolder();
+/// The user's pictures folder (XDG_PICTURES_DIR), else ~/Pictures/ (neither is created here).
+std::string PicturesFolder();
 /// $TMPDIR, else /tmp.
 std::string TempFolder();
 /// $XDG_CONFIG_HOME/storyloom/, else ~/.config/storyloom/ (not created here).

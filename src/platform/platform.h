@@ -31,18 +31,32 @@ constexpr int Count = 256;
 
 enum class ScreenMode { Window, FullScreen };
 
+/// How the 320x240 picture fills a full screen (or a window the desktop resized).
+enum class Scaling {
+  Integer,  ///< the largest whole multiple that fits, black borders around it
+  Fit,      ///< the largest 4:3 rectangle, black borders on two sides
+  Stretch,  ///< the whole screen
+};
+
+/// The player's choices for the picture; the defaults are what the program does with no settings.
+struct DisplayOptions {
+  int windowScale = 2;  ///< the zoomed window's multiple of 320x240 (F5 toggles between 1x and this)
+  Scaling fullScreen = Scaling::Integer;
+  bool vsync = true;  ///< present on the vertical blank where the display runs at 60 Hz or faster
+};
+
 /// Events the game's frame wait reacts to. Input changes are reported so
 /// that the input sampler can look at the devices after every change and
 /// never miss a press that is released before the next frame.
 struct Event {
   enum class Kind {
-    Quit,          ///< the window was closed
-    KeyDown,       ///< key is a vk code; alt tells whether Alt was held
+    Quit,     ///< the window was closed
+    KeyDown,  ///< key is a vk code; alt tells whether Alt was held
     KeyUp,
     InputChanged,  ///< a joystick, mouse button or other device state changed
     FocusGained,
     FocusLost,
-    Exposed,       ///< the window needs its picture again
+    Exposed,  ///< the window needs its picture again
   };
   Kind kind = Kind::InputChanged;
   int key = 0;
@@ -62,9 +76,11 @@ class IClock {
 /// The first game controller, as a joystick with a range per axis.
 struct JoystickState {
   bool present = false;
-  int x = 0, y = 0;           ///< axis positions within [min, max]
+  int x = 0, y = 0;  ///< axis positions within [min, max]
   int min = -32768, max = 32767;
-  uint32_t buttons = 0;       ///< bit 0 = button 1 (decision), bit 1 = button 2 (cancel), bit 2 = button 3
+  uint32_t buttons = 0;  ///< bit 0 = button 1 (decision), bit 1 = button 2 (cancel), bit 2 = button 3,
+                         ///< bit 3 = the fast-forward button (a pad's right shoulder)
+  static constexpr uint32_t kFastForward = 1u << 3;
 };
 
 /// Keyboard, first game controller and mouse buttons, as the devices stand now.
@@ -84,7 +100,13 @@ class IDisplayOutput {
   /// Window: 320x240, or 640x480 when zoomed. Full screen: the desktop, the
   /// picture scaled by whole or fractional steps with its aspect kept.
   virtual void SetMode(ScreenMode mode, bool zoom) = 0;
+  /// Takes effect at the next SetMode.
+  virtual void SetOptions(const DisplayOptions& options) = 0;
+  /// The whole multiple of 320x240 the picture is shown at now (at least 1).
+  virtual int PictureScale() = 0;
   virtual void SetTitle(const std::string& utf8) = 0;
+  /// The window's icon, 8-bit RGBA rows.
+  virtual void SetIcon(const std::vector<uint8_t>& rgba, int width, int height) = 0;
   /// Shows a 16-bit 5-6-5 picture; pitch is in pixels.
   virtual void Present(const uint16_t* pixels, int width, int height, int pitch) = 0;
   /// Waits for the next event (used while the game stands still).

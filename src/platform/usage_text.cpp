@@ -65,7 +65,10 @@ std::vector<std::pair<std::string, std::string>> TableRows(const std::vector<std
     for (size_t r = i + 2; r < lines.size() && IsTableRow(lines[r]); ++r) {
       std::vector<std::string> cells = Cells(lines[r]);
       cells.resize(std::max<size_t>(cells.size(), 2));
-      rows.emplace_back(cells[0], cells[1]);
+      // A third column (the keys' defaults) follows the meaning in brackets.
+      std::string meaning = cells[1];
+      if (cells.size() > 2 && !cells[2].empty()) meaning += " (" + cells[2] + ")";
+      rows.emplace_back(cells[0], meaning);
     }
     break;
   }

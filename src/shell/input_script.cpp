@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/key_names.h"
+
 namespace shell {
 
 int ScriptKeyCode(const std::string& name) {
-  using namespace platform;
-  static const std::pair<const char*, int> keys[] = {
-      {"Down", vk::Down},     {"Left", vk::Left},   {"Right", vk::Right},  {"Up", vk::Up}, {"Decision", vk::Return},
-      {"Cancel", vk::Escape}, {"Shift", vk::Shift}, {"Ctrl", vk::Control}, {"F4", vk::F4}, {"F5", vk::F5},
-      {"F9", vk::F9},         {"F10", vk::F10},     {"F12", vk::F12},
-  };
-  for (const auto& [n, code] : keys)
-    if (name == n) return code;
-  return 0;
+  // The buttons by the keys the game has always had for them; every other key by its own name.
+  if (name == "Decision") return platform::vk::Return;
+  if (name == "Cancel") return platform::vk::Escape;
+  return platform::KeyCodeFromName(name);
 }
 
 void ForEachScriptLine(const std::string& text,

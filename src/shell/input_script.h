@@ -35,8 +35,9 @@ void ForEachScriptLine(const std::string& text,
 /// naming the line of the first mistake.
 std::vector<TInputEvent> ParseInputScript(const std::string& text);
 
-/// The key code of a script key name (Down Left Right Up Decision Cancel
-/// Shift Ctrl F4 F5 F9 F10 F12); 0 for an unknown name.
+/// The key code of a script key name: Decision (Enter), Cancel (Escape), or
+/// any key by its settings name (Down, Tab, F8, Z, Numpad2, ...); 0 for an
+/// unknown name.
 int ScriptKeyCode(const std::string& name);
 
 /// Input devices with scripted keys added on top of the real ones.

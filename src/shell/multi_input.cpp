@@ -26,7 +26,21 @@ const std::array<std::array<uint8_t, 8>, 10>& TMultiInput::KeyTable() {
   return table;
 }
 
-TMultiInput::TMultiInput(IInputDevices* devices) : devices_(devices) {}
+TMultiInput::TMultiInput(IInputDevices* devices) : devices_(devices), shiftKeys_{vk::Shift} {
+  const auto& table = KeyTable();
+  for (size_t group = 0; group < keys_.size(); ++group)
+    for (uint8_t key : table[group])
+      if (key != 0) keys_[group].push_back(key);
+}
+
+void TMultiInput::SetButtonKeys(TButton button, const std::vector<int>& vkCodes) {
+  if (button == ButtonShift) {
+    shiftKeys_ = vkCodes;
+    return;
+  }
+  for (size_t group = 0; group < keys_.size(); ++group)
+    if (button == (1u << group)) keys_[group] = vkCodes;
+}
 
 void TMultiInput::Sample(bool applicationActive) {
   if (!devices_ || !applicationActive) {
@@ -55,14 +69,14 @@ void TMultiInput::Sample(bool applicationActive) {
   }
   // Keys are not read while Alt is held: Alt+Enter switches the screen mode.
   if (!devices_->KeyDown(vk::Menu)) {
-    const auto& table = KeyTable();
-    for (size_t group = 0; group < table.size(); ++group)
-      for (uint8_t key : table[group])
-        if (key != 0 && devices_->KeyDown(key)) now |= static_cast<uint16_t>(1u << group);
+    for (size_t group = 0; group < keys_.size(); ++group)
+      for (int key : keys_[group])
+        if (devices_->KeyDown(key)) now |= static_cast<uint16_t>(1u << group);
   }
   if (devices_->MouseLeft()) now |= ButtonMouseLeft;
   if (devices_->MouseRight()) now |= ButtonMouseRight;
-  if (devices_->KeyDown(vk::Shift)) now |= ButtonShift;
+  for (int key : shiftKeys_)
+    if (devices_->KeyDown(key)) now |= ButtonShift;
   if (devices_->KeyDown(vk::Control)) now |= ButtonCtrl;
 
   uint16_t previous = current_.load();
@@ -97,8 +111,10 @@ void TMultiInput::UpdateInput() {
   int horizontal = ((Held & ButtonRight) ? 1 : 0) - ((Held & ButtonLeft) ? 1 : 0);
   if (vertical != 0 && horizontal != 0) {
     // The axis added last wins.
-    if (horizontalAlone_) horizontal = 0;
-    else vertical = 0;
+    if (horizontalAlone_)
+      horizontal = 0;
+    else
+      vertical = 0;
   } else if (horizontal != 0) {
     horizontalAlone_ = true;
   } else if (vertical != 0) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 class IInputDevices;
@@ -43,9 +44,14 @@ class TMultiInput {
 
   /// Keys of each logical button (8 slots a group, 0 = empty).
   static const std::array<std::array<uint8_t, 8>, 10>& KeyTable();
+  /// The player's own keys for a direction, Decision, Cancel or Shift
+  /// (settings.ini's [Keys]); other buttons are left alone.
+  void SetButtonKeys(TButton button, const std::vector<int>& vkCodes);
 
  private:
   platform::IInputDevices* devices_;
+  std::array<std::vector<int>, 6> keys_;  ///< keys of the buttons Down ... Cancel
+  std::vector<int> shiftKeys_;
   std::atomic<uint16_t> current_{0};      ///< the sampler's word
   std::atomic<uint16_t> accumulated_{0};  ///< presses since the last update
   int repeatCounter_ = 0;

@@ -56,6 +56,7 @@ class Cadenza : public testing::Test {
     ASSERT_EQ(audio.SampleRate(), kRate);
   }
   void TearDown() override {
+    CadenzaSetPlayerVolumes(100, 100);
     CadenzaRelease();
     CadenzaAttach(nullptr, nullptr);
     CadenzaSetWarningSink(nullptr);
@@ -228,6 +229,34 @@ TEST_F(Cadenza, MusicVolumeBalanceAndFades) {
   CadenzaFadeOutMusic(500);
   CadenzaFadeInMusic(500);
   EXPECT_TRUE(Silent(Pull(100)));
+}
+
+TEST_F(Cadenza, PlayerVolumesScaleTheOutputOnTopOfTheGamesOwn) {
+  std::string music = File("pad.wav", ConstantWave(44100, 20000));
+  std::string tone = File("tone.wav", ConstantWave(44100, 10000));
+  struct Case {
+    int musicVolume, soundVolume;
+    int level;  ///< music at the game's 50 plus the sound at the game's 80
+  } cases[] = {
+      {100, 100, 10000 + 8000}, {40, 100, 4000 + 8000}, {100, 50, 10000 + 4000}, {0, 0, 0}, {40, 50, 4000 + 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "music " << c.musicVolume << " sound " << c.soundVolume);
+    CadenzaSetPlayerVolumes(c.musicVolume, c.soundVolume);
+    CadenzaPlayMusic(music.c_str());
+    CadenzaSetMusicVolume(50);
+    CadenzaPlaySoundEx(tone.c_str(), 80, 100, 50);
+    std::vector<int16_t> out = Pull(100);
+    EXPECT_EQ(Left(out, 50), c.level);
+    EXPECT_EQ(Right(out, 50), c.level);
+    CadenzaStopSound();
+  }
+  // The player's volumes outlive the module's release, as the settings do.
+  CadenzaSetPlayerVolumes(40, 50);
+  CadenzaRelease();
+  CadenzaCreate();
+  ASSERT_TRUE(CadenzaInitWave());
+  CadenzaPlayMusic(music.c_str());
+  EXPECT_EQ(Left(Pull(10), 5), 8000);
 }
 
 TEST_F(Cadenza, DamagedOrMissingFilesStaySilentWithOneWarning) {

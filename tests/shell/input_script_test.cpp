@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(InputScript, ParsesEventsTapsAndComments) {
@@ -19,6 +21,15 @@ TEST(InputScript, ParsesEventsTapsAndComments) {
   EXPECT_FALSE(events[2].down);
   EXPECT_EQ(events[2].frame, 11u);
   EXPECT_EQ(events[3].frame, 12u);
+}
+
+TEST(InputScript, NamesEveryKeyAsTheSettingsDo) {
+  auto events = shell::ParseInputScript("1 down Tab\n2 tap F8\n3 tap a\n4 tap Decision\n5 tap Cancel\n6 up Tab\n");
+  std::vector<int> keys;
+  for (const auto& e : events)
+    if (e.down) keys.push_back(e.key);
+  namespace vk = platform::vk;
+  EXPECT_EQ(keys, (std::vector<int>{vk::Tab, vk::F8, 'A', vk::Return, vk::Escape}));
 }
 
 TEST(InputScript, MistakesNameTheirLine) {

@@ -21,6 +21,27 @@ TEST(MultiInput, TapBetweenFramesIsPressedButNotHeld) {
   EXPECT_EQ(w.input->Pressed, 0);
 }
 
+TEST(MultiInput, PlayersOwnKeysReplaceAButtonsKeys) {
+  testsupport::ShellWorld w;
+  w.input->SetButtonKeys(ButtonDecision, {'A'});
+  w.input->SetButtonKeys(ButtonShift, {platform::vk::Tab});
+  struct Case {
+    int key;
+    uint16_t pressed;
+  } cases[] = {{'A', ButtonDecision},
+               {platform::vk::Return, 0},
+               {'Z', 0},
+               {platform::vk::Escape, ButtonCancel},
+               {platform::vk::Tab, ButtonShift},
+               {platform::vk::Shift, 0}};
+  for (const Case& c : cases) {
+    w.Key(c.key, true);
+    w.Key(c.key, false);
+    w.input->UpdateInput();
+    EXPECT_EQ(w.input->Pressed, c.pressed) << c.key;
+  }
+}
+
 TEST(MultiInput, HeldKeyRepeatsOnFirstFrameThenFrom24EveryFour) {
   testsupport::ShellWorld w;
   w.Key(Down, true);
@@ -78,8 +99,8 @@ TEST(MultiInput, JoystickAndMouse) {
   testsupport::ShellWorld w;
   platform::JoystickState joy;
   joy.present = true;
-  joy.x = -20000;  // beyond a quarter of the half range
-  joy.y = 5000;    // inside the dead zone
+  joy.x = -20000;       // beyond a quarter of the half range
+  joy.y = 5000;         // inside the dead zone
   joy.buttons = 0b100;  // button 3 decides as button 1 does
   w.keys().SetJoystick(joy);
   w.keys().SetMouse(true, false);

@@ -53,7 +53,14 @@ class THeadlessDisplay final : public IDisplayOutput {
     zoom_ = zoom;
     ++modeChanges_;
   }
+  void SetOptions(const DisplayOptions& options) override { options_ = options; }
+  /// As a window would show it: 1x, or the zoomed window's multiple.
+  int PictureScale() override { return mode_ == ScreenMode::Window && zoom_ ? options_.windowScale : 1; }
   void SetTitle(const std::string& utf8) override { title_ = utf8; }
+  void SetIcon(const std::vector<uint8_t>&, int width, int height) override {
+    iconWidth_ = width;
+    iconHeight_ = height;
+  }
   void Present(const uint16_t* pixels, int width, int height, int pitch) override;
   void WaitEvent(uint32_t) override {}
   bool PollEvent(Event& event) override;
@@ -70,6 +77,9 @@ class THeadlessDisplay final : public IDisplayOutput {
   bool Zoom() const { return zoom_; }
   int ModeChanges() const { return modeChanges_; }
   const std::string& Title() const { return title_; }
+  const DisplayOptions& Options() const { return options_; }
+  int IconWidth() const { return iconWidth_; }
+  int IconHeight() const { return iconHeight_; }
 
  private:
   std::deque<Event> events_;
@@ -78,6 +88,8 @@ class THeadlessDisplay final : public IDisplayOutput {
   ScreenMode mode_ = ScreenMode::Window;
   bool zoom_ = false, active_ = true;
   std::string title_;
+  DisplayOptions options_;
+  int iconWidth_ = 0, iconHeight_ = 0;
 };
 
 /// Message boxes go to standard error and are remembered for tests.

@@ -1,12 +1,17 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/folders.h"
+#include "platform/picture_rect.h"
 #include "platform/settings_store.h"
 
 namespace platform::sdl {
@@ -91,9 +96,9 @@ class TSdlDisplay final : public IDisplayOutput {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) throw std::runtime_error(std::string("SDL_CreateRenderer: ") + SDL_GetError());
+    // Pixels stay sharp at every size: the texture is scaled by nearest neighbour.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, 320, 240);
-    SDL_RenderSetLogicalSize(renderer_, 320, 240);
     SDL_DisableScreenSaver();
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (OpenController(i)) break;
@@ -108,27 +113,47 @@ class TSdlDisplay final : public IDisplayOutput {
 
   void SetMode(ScreenMode mode, bool zoom) override {
     SDL_ShowCursor(SDL_ENABLE);
+    mode_ = mode;
     if (mode == ScreenMode::FullScreen) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(window_, 0);
-      int w = zoom ? 640 : 320, h = zoom ? 480 : 240;
-      SDL_SetWindowSize(window_, w, h);
+      const int scale = zoom ? std::min(options_.windowScale, LargestScale()) : 1;
+      SDL_SetWindowSize(window_, kPictureWidth * scale, kPictureHeight * scale);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    UpdateVSync();
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     UpdateCursor();
   }
 
+  void SetOptions(const DisplayOptions& options) override { options_ = options; }
+
+  int PictureScale() override {
+    PictureRect rect = Placement();
+    return std::max(1, std::min(rect.w / kPictureWidth, rect.h / kPictureHeight));
+  }
+
   void SetTitle(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
 
+  void SetIcon(const std::vector<uint8_t>& rgba, int width, int height) override {
+    if (width <= 0 || height <= 0 || rgba.size() < size_t(width) * size_t(height) * 4) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void Present(const uint16_t* pixels, int width, int height, int pitch) override {
-    if (width != 320 || height != 240) return;
+    if (width != kPictureWidth || height != kPictureHeight) return;
     SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 2);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    PictureRect rect = Placement();
+    SDL_Rect dest{rect.x, rect.y, rect.w, rect.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
     SDL_RenderPresent(renderer_);
   }
 
@@ -148,6 +173,34 @@ class TSdlDisplay final : public IDisplayOutput {
   }
 
  private:
+  /// Where the picture goes in the window as it is now. A window the desktop
+  /// resized keeps whole multiples, as full screen does by default.
+  PictureRect Placement() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+    return PlacePicture(w, h, mode_ == ScreenMode::FullScreen ? options_.fullScreen : Scaling::Integer);
+  }
+
+  /// The largest whole multiple of the picture whose window fits the desktop.
+  int LargestScale() {
+    SDL_Rect usable{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    return LargestWindowScale(usable.w - left - right, usable.h - top - bottom);
+  }
+
+  /// Presents wait for the vertical blank only on a display of 60 Hz or
+  /// more: the game's own clock sets its pace, and a slower display would
+  /// hold every frame back.
+  void UpdateVSync() {
+    SDL_DisplayMode current{};
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    bool fastEnough = SDL_GetCurrentDisplayMode(display, &current) == 0 && current.refresh_rate >= 59;
+    SDL_RenderSetVSync(renderer_, options_.vsync && fastEnough ? 1 : 0);
+  }
+
   bool OpenController(int index) {
     if (!SDL_IsGameController(index)) return false;
     SDL_GameController* c = SDL_GameControllerOpen(index);
@@ -227,6 +280,7 @@ class TSdlDisplay final : public IDisplayOutput {
           case SDL_CONTROLLER_BUTTON_A: SetButton(state_.joystick.buttons, 0, down); break;
           case SDL_CONTROLLER_BUTTON_B: SetButton(state_.joystick.buttons, 1, down); break;
           case SDL_CONTROLLER_BUTTON_X: SetButton(state_.joystick.buttons, 2, down); break;
+          case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: SetButton(state_.joystick.buttons, 3, down); break;
           case SDL_CONTROLLER_BUTTON_DPAD_UP: state_.dpadUp = down; break;
           case SDL_CONTROLLER_BUTTON_DPAD_DOWN: state_.dpadDown = down; break;
           case SDL_CONTROLLER_BUTTON_DPAD_LEFT: state_.dpadLeft = down; break;
@@ -267,6 +321,8 @@ class TSdlDisplay final : public IDisplayOutput {
   }
 
   DeviceState& state_;
+  DisplayOptions options_;
+  ScreenMode mode_ = ScreenMode::Window;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -277,6 +333,30 @@ class TSdlMessageBox final : public IMessageBox {
   void Show(const std::string& captionUtf8, const std::string& textUtf8, MessageIcon icon) override {
     ShowMessageBoxNow(captionUtf8, textUtf8, icon);
   }
+};
+
+/// Keeps standard error quiet while it lives: the sound libraries below SDL
+/// print their own complaints about a missing device, where one warning
+/// line of ours is all the player should see.
+class TQuietStandardError {
+ public:
+  TQuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~TQuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  TQuietStandardError(const TQuietStandardError&) = delete;
+  TQuietStandardError& operator=(const TQuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
 };
 
 class TSdlAudio final : public IAudioOutput {
@@ -292,7 +372,10 @@ class TSdlAudio final : public IAudioOutput {
     want.samples = static_cast<Uint16>(bufferFrames);
     want.callback = &TSdlAudio::Fill;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    {
+      TQuietStandardError quiet;
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    }
     if (device_ == 0) return false;
     rate_ = have.freq;
     SDL_PauseAudioDevice(device_, 0);
@@ -302,7 +385,8 @@ class TSdlAudio final : public IAudioOutput {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
-  bool IsOpen() const override { return device_ != 0; }
+  /// A device that was unplugged or whose sound server ended reads as closed.
+  bool IsOpen() const override { return device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED; }
   int SampleRate() const override { return rate_; }
   void Lock() override {
     if (device_ != 0) SDL_LockAudioDevice(device_);
@@ -326,11 +410,24 @@ class TSdlAudio final : public IAudioOutput {
 
 /// Owns SDL's initialisation and the device state shared by display and input.
 struct SdlSession {
-  SdlSession() {
+  explicit SdlSession(const std::string& settingsFolder) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
       throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    {
+      TQuietStandardError quiet;
+      SDL_InitSubSystem(SDL_INIT_AUDIO);
+    }
+    // Pads SDL's own database does not know: the player's mappings, in SDL's text format.
+    const std::string mappings = settingsFolder + "gamecontrollerdb.txt";
+    std::error_code ec;
+    if (!settingsFolder.empty() && std::filesystem::is_regular_file(mappings, ec)) {
+      int added = SDL_GameControllerAddMappingsFromFile(mappings.c_str());
+      if (added < 0)
+        std::fprintf(stderr, "storyrun: cannot read the pad mappings in %s (%s)\n", mappings.c_str(), SDL_GetError());
+      else if (added == 0)
+        std::fprintf(stderr, "storyrun: %s holds no pad mapping\n", mappings.c_str());
+    }
   }
   ~SdlSession() { SDL_Quit(); }
   DeviceState state;
@@ -341,7 +438,10 @@ class TSdlDisplayOwner final : public IDisplayOutput {
  public:
   TSdlDisplayOwner(std::shared_ptr<SdlSession> session) : session_(std::move(session)), display_(session_->state) {}
   void SetMode(ScreenMode mode, bool zoom) override { display_.SetMode(mode, zoom); }
+  void SetOptions(const DisplayOptions& options) override { display_.SetOptions(options); }
+  int PictureScale() override { return display_.PictureScale(); }
   void SetTitle(const std::string& utf8) override { display_.SetTitle(utf8); }
+  void SetIcon(const std::vector<uint8_t>& rgba, int w, int h) override { display_.SetIcon(rgba, w, h); }
   void Present(const uint16_t* p, int w, int h, int pitch) override { display_.Present(p, w, h, pitch); }
   void WaitEvent(uint32_t t) override { display_.WaitEvent(t); }
   bool PollEvent(Event& e) override { return display_.PollEvent(e); }
@@ -374,7 +474,9 @@ void ShowMessageBoxNow(const std::string& captionUtf8, const std::string& textUt
 }
 
 Platform MakeSdlPlatform(const std::string& settingsPath) {
-  auto session = std::make_shared<SdlSession>();
+  std::string folder;
+  if (!settingsPath.empty()) folder = WithTrailingSlash(std::filesystem::path(settingsPath).parent_path().string());
+  auto session = std::make_shared<SdlSession>(folder);
   Platform p;
   p.clock = std::make_unique<TSdlClock>();
   p.display = std::make_unique<TSdlDisplayOwner>(session);
