@@ -15,11 +15,13 @@ namespace {
 
 using platform::PlayerKey;
 
-/// The window's icon: storyloom.png beside the program, or in the installed data folder.
+/// The window's icon: storyloom.png beside the program (the build tree), or the
+/// installed 64-pixel menu icon.
 void ShowProgramIcon(platform::IDisplayOutput& display) {
   const std::filesystem::path program(platform::ProgramFolder());
   for (const std::filesystem::path& file :
-       {program / "storyloom.png", program / ".." / "share" / "storyloom" / "storyloom.png"}) {
+       {program / "storyloom.png",
+        program / ".." / "share" / "icons" / "hicolor" / "64x64" / "apps" / "storyloom.png"}) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) continue;
     try {
