@@ -223,8 +223,12 @@ std::string BlocksToRoff(const std::vector<std::string>& lines) {
         throw EManPageError("a table without its header: " + first);
       for (size_t r = 2; r < block.size(); ++r) {
         auto cells = TableCells(block[r]);
-        if (cells.size() != 2) throw EManPageError("a manual page shows tables of two columns only: " + block[r]);
-        out += ".TP\n" + TextLine(InlineToRoff(cells[0])) + TextLine(InlineToRoff(cells[1]));
+        if (cells.size() != 2 && cells.size() != 3)
+          throw EManPageError("a manual page shows tables of two or three columns only: " + block[r]);
+        // A third column (the keys' defaults) follows the meaning in brackets.
+        std::string meaning = InlineToRoff(cells[1]);
+        if (cells.size() == 3 && !Trim(cells[2]).empty()) meaning += " (" + InlineToRoff(cells[2]) + ")";
+        out += ".TP\n" + TextLine(InlineToRoff(cells[0])) + TextLine(meaning);
       }
     } else if (StartsWith(first, "- ")) {
       out += ".IP \\(bu 2\n" + TextLine(InlineToRoff(Joined(block).substr(2)));
