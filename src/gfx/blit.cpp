@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -252,6 +253,67 @@ void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int 
   }
 }
 
+/// Puts runs of palette indices down with one ink. In a large drawing, runs go the widest
+/// way the processor has; small drawings (tiles, characters) do not pay for widening the
+/// palette. Every way draws the same pixels.
+class TRunPainter {
+ public:
+  TRunPainter(const TInk& ink, int64_t pixels) : Ink_(ink) {
+#ifdef STORYLOOM_GFX_AVX2
+    Level_ = VectorLevel();
+    if (pixels >= 4096 && Level_ != TVectorLevel::Scalar) Wide_ = std::make_unique<TWidePalette>(ink.Palette);
+#else
+    (void)pixels;
+#endif
+  }
+
+  void Paint(uint16_t* out, const uint8_t* in, int n) const {
+    int done = 0;
+#ifdef STORYLOOM_GFX_AVX2
+    if (Wide_ && n >= 16) {
+      if (Level_ == TVectorLevel::Avx512Vbmi) done = DrawRunVbmi(out, in, n, *Wide_, Ink_.Transparent, Ink_.Weight);
+      done += DrawRunAvx2(out + done, in + done, n - done, *Wide_, Ink_.Transparent, Ink_.Weight);
+    }
+#endif
+    DrawRun(out + done, in + done, n - done, Ink_);
+  }
+
+ private:
+  TInk Ink_;
+#ifdef STORYLOOM_GFX_AVX2
+  TVectorLevel Level_ = TVectorLevel::Scalar;
+  std::unique_ptr<TWidePalette> Wide_;
+#endif
+};
+
+/// Collects the indices of consecutive board pixels of one row and paints them as one run;
+/// a pixel that maps outside the sheet ends the run.
+class TRunCollector {
+ public:
+  TRunCollector(const TRunPainter& painter, int width) : Painter_(painter), Indices_(size_t(std::max(width, 0))) {}
+  /// Starts a row whose pixel i will be written at out + i.
+  void StartRow(uint16_t* out) {
+    Out_ = out;
+    Count_ = 0;
+  }
+  void Add(int64_t i, uint8_t index) {
+    if (Count_ > 0 && i != First_ + Count_) Flush();
+    if (Count_ == 0) First_ = i;
+    Indices_[size_t(Count_++)] = index;
+  }
+  void Flush() {
+    if (Count_ > 0) Painter_.Paint(Out_ + First_, Indices_.data(), Count_);
+    Count_ = 0;
+  }
+
+ private:
+  const TRunPainter& Painter_;
+  std::vector<uint8_t> Indices_;
+  uint16_t* Out_ = nullptr;
+  int64_t First_ = 0;
+  int Count_ = 0;
+};
+
 /// Rounds to the nearest integer (ties to even), kept well inside the int range; NaN
 /// (from infinite inputs) counts as 0.
 int RoundClamped(double v) {
@@ -303,9 +365,25 @@ void TLumenBoard::DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, cons
   TStretchMap map;
   if (!map.Build(dest, r, BoundsRect(), sheet.BoundsRect())) return;
   const TInk ink = PrepareInk(*this, sheet);
-  for (const auto& row : map.Rows)
-    DrawMappedRun(Row(row.Dest) + map.FirstColumn, sheet.Row(row.Source), map.Columns.data(),
-                  int(map.Columns.size()), ink);
+  const int n = int(map.Columns.size());
+  if (n < 16) {
+    for (const auto& row : map.Rows)
+      DrawMappedRun(Row(row.Dest) + map.FirstColumn, sheet.Row(row.Source), map.Columns.data(), n, ink);
+    return;
+  }
+  const TRunPainter painter(ink, int64_t(n) * int64_t(map.Rows.size()));
+  // Each source row is picked apart once into the stretched row of indices, which repeated
+  // rows reuse, and then painted as one run.
+  std::vector<uint8_t> indices(static_cast<size_t>(n));
+  int picked = -1;
+  for (const auto& row : map.Rows) {
+    if (row.Source != picked) {
+      const uint8_t* in = sheet.Row(row.Source);
+      for (int i = 0; i < n; ++i) indices[size_t(i)] = in[map.Columns[size_t(i)]];
+      picked = row.Source;
+    }
+    painter.Paint(Row(row.Dest) + map.FirstColumn, indices.data(), n);
+  }
 }
 
 void TLumenBoard::DrawSheetZoomed(double cx, double cy, TLumenSheet& sheet, const TRect& r,
@@ -360,15 +438,18 @@ void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect
   // across the board cannot overflow; such points are far outside the sheet either way.
   constexpr __int128 kStartLimit = __int128(1) << 61;
   auto limit = [&](__int128 v) { return int64_t(std::clamp(v, -kStartLimit, kStartLimit)); };
+  const TRunPainter painter(ink, int64_t(right - left) * (bottom - top));
+  TRunCollector runs(painter, right - left);
   for (int Y = top; Y < bottom; ++Y) {
     const __int128 fx = __int128(left) - x, fy = __int128(Y) - y;
     int64_t u = limit(fx * C + fy * S + baseU);
     int64_t v = limit(-fx * S + fy * C + baseV);
-    uint16_t* out = Row(Y);
+    runs.StartRow(Row(Y) + left);
     for (int X = left; X < right; ++X, u += C, v -= S) {
       if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
-      ink.Put(out + X, sheet.Row(int(v >> 16))[u >> 16]);
+      runs.Add(X - left, sheet.Row(int(v >> 16))[u >> 16]);
     }
+    runs.Flush();
   }
 }
 
@@ -396,6 +477,8 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
     columns.resize(size_t(c1 - c0));
     for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = int(r.Left + i * w / dw);
   }
+  const TRunPainter painter(ink, std::min<int64_t>(dw, Width()) * (j1 - j0));
+  TRunCollector runs(painter, Width());
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
@@ -404,14 +487,15 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
     const int64_t rowLeft = left + shift;
     const int64_t i0 = std::max<int64_t>(0, -rowLeft);
     const int64_t i1 = std::min<int64_t>(dw, Width() - rowLeft);
+    if (i0 >= i1) continue;
     const uint8_t* in = sheet.Row(int(sy));
-    uint16_t* out = Row(int(top + j));
+    runs.StartRow(Row(int(top + j)) + rowLeft + i0);
     for (int64_t i = i0; i < i1; ++i) {
-      const int64_t sx = !columns.empty() && i >= c0 && i < c1 ? columns[size_t(i - c0)]
-                                                              : r.Left + i * w / dw;
+      const int64_t sx = !columns.empty() && i >= c0 && i < c1 ? columns[size_t(i - c0)] : r.Left + i * w / dw;
       if (sx < inside.Left || sx >= inside.Right) continue;
-      ink.Put(out + rowLeft + i, in[sx]);
+      runs.Add(i - i0, in[sx]);
     }
+    runs.Flush();
   }
 }
 
