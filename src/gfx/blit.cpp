@@ -286,34 +286,6 @@ class TRunPainter {
 #endif
 };
 
-/// Collects the indices of consecutive board pixels of one row and paints them as one run;
-/// a pixel that maps outside the sheet ends the run.
-class TRunCollector {
- public:
-  TRunCollector(const TRunPainter& painter, int width) : Painter_(painter), Indices_(size_t(std::max(width, 0))) {}
-  /// Starts a row whose pixel i will be written at out + i.
-  void StartRow(uint16_t* out) {
-    Out_ = out;
-    Count_ = 0;
-  }
-  void Add(int64_t i, uint8_t index) {
-    if (Count_ > 0 && i != First_ + Count_) Flush();
-    if (Count_ == 0) First_ = i;
-    Indices_[size_t(Count_++)] = index;
-  }
-  void Flush() {
-    if (Count_ > 0) Painter_.Paint(Out_ + First_, Indices_.data(), Count_);
-    Count_ = 0;
-  }
-
- private:
-  const TRunPainter& Painter_;
-  std::vector<uint8_t> Indices_;
-  uint16_t* Out_ = nullptr;
-  int64_t First_ = 0;
-  int Count_ = 0;
-};
-
 /// Rounds to the nearest integer (ties to even), kept well inside the int range; NaN
 /// (from infinite inputs) counts as 0.
 int RoundClamped(double v) {
@@ -439,17 +411,27 @@ void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect
   constexpr __int128 kStartLimit = __int128(1) << 61;
   auto limit = [&](__int128 v) { return int64_t(std::clamp(v, -kStartLimit, kStartLimit)); };
   const TRunPainter painter(ink, int64_t(right - left) * (bottom - top));
-  TRunCollector runs(painter, right - left);
+  // Each row is scanned for runs of pixels inside the sheet; their indices are collected and
+  // painted as one run.
+  std::vector<uint8_t> indices(static_cast<size_t>(right - left));
+  const uint64_t uSpan = uint64_t(uHi - uLo), vSpan = uint64_t(vHi - vLo);
+  const uint8_t* pixels = sheet.Row(0);
+  const size_t pitch = size_t(sheet.Width());
   for (int Y = top; Y < bottom; ++Y) {
     const __int128 fx = __int128(left) - x, fy = __int128(Y) - y;
     int64_t u = limit(fx * C + fy * S + baseU);
     int64_t v = limit(-fx * S + fy * C + baseV);
-    runs.StartRow(Row(Y) + left);
-    for (int X = left; X < right; ++X, u += C, v -= S) {
-      if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
-      runs.Add(X - left, sheet.Row(int(v >> 16))[u >> 16]);
+    uint16_t* out = Row(Y);
+    // Below uLo the difference wraps to a huge value, so one comparison tests both ends.
+    auto inSheet = [&] { return uint64_t(u - uLo) < uSpan && uint64_t(v - vLo) < vSpan; };
+    for (int X = left; X < right;) {
+      while (X < right && !inSheet()) ++X, u += C, v -= S;
+      const int start = X;
+      int n = 0;
+      for (; X < right && inSheet(); ++X, u += C, v -= S)
+        indices[size_t(n++)] = pixels[size_t(v >> 16) * pitch + size_t(u >> 16)];
+      if (n > 0) painter.Paint(out + start, indices.data(), n);
     }
-    runs.Flush();
   }
 }
 
@@ -472,13 +454,18 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
   const int64_t reach = int64_t(std::min(std::fabs(wave), 1e9)) + 1;
   const int64_t c0 = std::max<int64_t>(0, -left - reach);
   const int64_t c1 = std::min<int64_t>(dw, int64_t(Width()) - left + reach);
+  // −1 marks a column that falls outside the sheet.
+  auto sourceColumn = [&](int64_t i) {
+    const int64_t sx = r.Left + i * w / dw;
+    return sx < inside.Left || sx >= inside.Right ? -1 : int(sx);
+  };
   std::vector<int> columns;
   if (c1 > c0 && c1 - c0 <= 8 * int64_t(Width()) + 64) {
     columns.resize(size_t(c1 - c0));
-    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = int(r.Left + i * w / dw);
+    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = sourceColumn(i);
   }
   const TRunPainter painter(ink, std::min<int64_t>(dw, Width()) * (j1 - j0));
-  TRunCollector runs(painter, Width());
+  std::vector<uint8_t> indices(static_cast<size_t>(Width()));
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
@@ -489,13 +476,22 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
     const int64_t i1 = std::min<int64_t>(dw, Width() - rowLeft);
     if (i0 >= i1) continue;
     const uint8_t* in = sheet.Row(int(sy));
-    runs.StartRow(Row(int(top + j)) + rowLeft + i0);
+    uint16_t* out = Row(int(top + j));
+    // Rows whose columns all lie in the table read it straight; others work each column out.
+    const bool table = !columns.empty() && i0 >= c0 && i1 <= c1;
+    int64_t start = i0;
+    int n = 0;
     for (int64_t i = i0; i < i1; ++i) {
-      const int64_t sx = !columns.empty() && i >= c0 && i < c1 ? columns[size_t(i - c0)] : r.Left + i * w / dw;
-      if (sx < inside.Left || sx >= inside.Right) continue;
-      runs.Add(i - i0, in[sx]);
+      const int sx = table ? columns[size_t(i - c0)] : sourceColumn(i);
+      if (sx < 0) {
+        if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
+        n = 0;
+        continue;
+      }
+      if (n == 0) start = i;
+      indices[size_t(n++)] = in[sx];
     }
-    runs.Flush();
+    if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
   }
 }
 
