@@ -1,6 +1,7 @@
 // A full field frame: 21×16 cells of both tile layers (water, auto-tiles, plain and upper
 // tiles) and 50 walking characters, against a plain copy of the board in the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -8,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "gamegfx/charset_graphic.h"
 #include "gamegfx/chipset_graphic.h"
+#include "gamegfx/panorama.h"
 #include "gamegfx/system_graphic.h"
+#include "gamegfx/tile_layers.h"
 #include "gfx/image.h"
 #include "platform/file_io.h"
 #include "shell/globals.h"
@@ -110,6 +111,72 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["x_board_memcpy"] = frameNs / copyNs;
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+
+/// The same frame as the field draws it: both layers through the kept ground (Arg 1) or
+/// every chip afresh (Arg 0), with the view still (Arg 2 = 0) or moving a pixel right and
+/// down every frame (1), and the 50 characters on top. The board is cleared first, as the
+/// field does.
+void BM_FieldFrameGround(benchmark::State& state) {
+  TBenchGame game;
+  gamegfx::TLcfChipSetGraphic chips;
+  gamegfx::TChipSetSettings settings{"Bench", false, true};
+  chips.SetChipSet(&settings);
+  chips.SetTransparent(true);
+  gamegfx::TLcfgPanorama panorama;
+  gamegfx::TLcfCharSetGraphic chars;
+  chars.Transparent = true;
+  const int slot = chars.AcquireCharSet("Bench");
+  gamegfx::TLcfTileLayers layers;
+  layers.Mode = state.range(0) ? gamegfx::TLcfTileLayers::TMode::Cached : gamegfx::TLcfTileLayers::TMode::Direct;
+  const bool moving = state.range(1) != 0;
+
+  // A map of 64×64 cells: a lake with shores, auto-tile fields, plain ground, upper objects.
+  constexpr int kMap = 64;
+  auto lowerAt = [](int x, int y) {
+    const int n = x * 31 + y * 17;
+    if (x % 21 < 7) return 1000 * (n % 3) + 50 * (n % 16) + n % 50;
+    if (x % 21 < 14) return 4000 + 50 * (n % 12) + n % 50;
+    return 5000 + n % 144;
+  };
+  auto upperAt = [](int x, int y) {
+    const int n = x * 31 + y * 17;
+    return (n % 3 == 0) ? 10000 + n % 144 : 10000;
+  };
+  gfx::TLumenBoard board(kW, kH);
+  int counter = 0, viewX = 0, viewY = 0;
+  gamegfx::TLcfTileLayers::TGrid grid;
+  const gamegfx::TLcfTileLayers::TRowMask shown{};
+  auto frame = [&] {
+    board.ClearBoard();
+    const int firstCol = viewX / 16, firstRow = viewY / 16;
+    for (int row = 0; row < gamegfx::TLcfTileLayers::kRows; ++row)
+      for (int col = 0; col < gamegfx::TLcfTileLayers::kColumns; ++col) {
+        const int x = (firstCol + col - 1 + kMap) % kMap, y = (firstRow + row - 1 + kMap) % kMap;
+        grid[size_t(row * gamegfx::TLcfTileLayers::kColumns + col)] = {lowerAt(x, y), upperAt(x, y), false, false};
+      }
+    layers.DrawGround(board, grid, {firstCol, firstRow, viewX % 16, viewY % 16, 0, 0}, shown, chips, panorama, counter);
+    for (int i = 0; i < 50; ++i)
+      chars.DrawCharacter(board, 12 + (i * 37) % 300, 32 + (i * 53) % 208, slot, i % 8, i % 4, counter / 8 % 4,
+                          i % 5 == 0 ? 1 : 0);
+    ++counter;
+    if (moving) ++viewX, ++viewY;
+    benchmark::DoNotOptimize(board.Pixels());
+    benchmark::ClobberMemory();
+  };
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const double frameNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                         double(state.iterations());
+  std::vector<uint16_t> in(size_t(kW) * kH, 0x1234), out(size_t(kW) * kH);
+  const int copies = 2000;
+  auto copyStart = std::chrono::steady_clock::now();
+  for (int i = 0; i < copies; ++i) BoardMemcpy(out, in);
+  const double copyNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copyStart).count() / copies;
+  state.counters["frame_share_%"] = 100.0 * frameNs / (1e9 / 60.0);
+  state.counters["x_board_memcpy"] = frameNs / copyNs;
+}
+BENCHMARK(BM_FieldFrameGround)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_TextLine(benchmark::State& state) {
   gamegfx::TLcfSystemGraphic sys;

@@ -364,6 +364,12 @@ void CadenzaTermWave() {
   m.mixer->StopSounds();
 }
 
+void CadenzaPassDeviceTime(int frames) {
+  TCadenzaModule& m = Module();
+  if (!m.created || !m.deviceOpen || frames <= 0) return;
+  m.mixer->Advance(frames);
+}
+
 void CadenzaTermMidi() {
   TCadenzaModule& m = Module();
   if (!m.created) return;

@@ -46,6 +46,12 @@ void CadenzaTermMidi();
 /// takes it back. Sound effects stop; the music waits where it was.
 void CadenzaTermWave();
 
+/// Headless runs that keep no sound: the device's time passes by `frames`
+/// for music and sounds (positions, loops, ticks, fades) exactly as if the
+/// device had pulled the mix, but nothing is mixed or synthesized. Nothing
+/// happens while the device is closed.
+void CadenzaPassDeviceTime(int frames);
+
 /// Replaces any music with a MIDI or wave file that loops forever, at
 /// volume 100, tempo 100, balance 50. False when nothing could be started.
 bool CadenzaPlayMusic(const char* path);

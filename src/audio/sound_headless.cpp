@@ -1,5 +1,7 @@
 #include "audio/sound_headless.h"
 
+#include "audio/cadenza.h"
+
 namespace audio {
 
 bool THeadlessAudio::StartCapture(const std::string& path, std::string& error) {
@@ -14,6 +16,12 @@ void THeadlessAudio::Frame() {
   int frames = static_cast<int>(target - mixed_);
   mixed_ = target;
   if (frames <= 0) return;
+  // Sound that nobody keeps is not mixed: only its time passes, which is all
+  // the game can notice of it.
+  if (!writer_.IsOpen()) {
+    if (audio_.IsOpen()) CadenzaPassDeviceTime(frames);
+    return;
+  }
   buffer_.assign(2 * static_cast<size_t>(frames), 0);
   if (audio_.IsOpen()) audio_.Pull(buffer_.data(), frames);
   if (writer_.IsOpen()) writer_.Write(buffer_.data(), frames);

@@ -1,7 +1,8 @@
 // Headless runs: the sound device is pulled by the virtual clock, exactly
 // 1/60 s of sound per game frame, so that playing, looping and tick queries
 // behave as with a device, the same on every run. The mix can be kept as a
-// 16-bit stereo wave file (storyrun --headless --audio-out FILE.wav).
+// 16-bit stereo wave file (storyrun --headless --audio-out FILE.wav); when
+// it is not kept, only the sound's time passes and nothing is mixed.
 #pragma once
 
 #include <cstdint>

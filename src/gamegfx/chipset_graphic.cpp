@@ -156,6 +156,7 @@ TLcfChipSetGraphic::TLcfChipSetGraphic() {
 }
 
 void TLcfChipSetGraphic::SetChipSet(const TChipSetSettings* chipset) {
+  ++Generation_;
   if (chipset) {
     Settings_ = *chipset;
     HasChipSet_ = true;
@@ -168,6 +169,7 @@ void TLcfChipSetGraphic::SetChipSet(const TChipSetSettings* chipset) {
 
 void TLcfChipSetGraphic::LoadChipSetImage(const std::string& name) {
   if (name == ImageName_) return;
+  ++Generation_;
   // Forget the old name first: when loading fails, the next request tries again.
   ImageName_.clear();
   Sheet_.SetSize(kSheetWidth, kSheetHeight);
@@ -233,6 +235,13 @@ int TLcfChipSetGraphic::WaterStep(int counter) const {
   if (Settings_.WaterFrames3) return StepOf(n, 3);
   int step = StepOf(n, 4);
   return step == 3 ? 1 : step;
+}
+
+int TLcfChipSetGraphic::TileFrame(int tileId, int counter) const {
+  if (tileId < 0) return 0;
+  if (tileId < 3000) return WaterStep(counter);
+  if (tileId < 4000) return StepOf(counter / 6, 4);
+  return 0;
 }
 
 void TLcfChipSetGraphic::DrawQuarters(gfx::TLumenBoard& board, int x, int y, int size, int ox, int oy,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "gfx/board.h"
@@ -73,6 +74,13 @@ class TLcfChipSetGraphic {
   gfx::TLumenSheet& Sheet() { return Sheet_; }
   /// The water animation step (0, 1 or 2) shown at a frame counter.
   int WaterStep(int counter) const;
+  /// Which picture of its animation a tile shows at a frame counter: the water step, the
+  /// animated chip's frame, or 0 for chips that never change. A tile draws the same pixels
+  /// at every counter with the same frame.
+  int TileFrame(int tileId, int counter) const;
+  /// Counts the pictures loaded and the chipsets set, so that drawings kept from an earlier
+  /// frame can tell that the chips changed under them.
+  uint64_t Generation() const { return Generation_; }
 
  private:
   struct TTileInfo {
@@ -86,6 +94,7 @@ class TLcfChipSetGraphic {
 
   TChipSetSettings Settings_;
   bool HasChipSet_ = false;
+  uint64_t Generation_ = 0;
   std::string ImageName_;
   gfx::TLumenSheet Sheet_;
   std::array<TTileInfo, kLowerCount> Lower_{};

@@ -51,6 +51,7 @@ int64_t Proportional(int mapTiles, int screenTiles, int picture, int screen, int
 }  // namespace
 
 void TLcfgPanorama::Clear() {
+  ++Generation_;
   Sheet_.FreePixels();
   Width_ = Height_ = 0;
   OffsetX_ = OffsetY_ = 0;
@@ -58,6 +59,7 @@ void TLcfgPanorama::Clear() {
 
 void TLcfgPanorama::LoadPanorama(const TPanoramaMap& map) {
   // Until a picture is complete the panorama has none, so a failed load draws nothing.
+  ++Generation_;
   Sheet_.FreePixels();
   Width_ = Height_ = 0;
   Sheet_.SetTransparent(false);
@@ -130,11 +132,23 @@ void TLcfgPanorama::Scroll(const TPanoramaMap& map, int dx, int dy) {
   SetPosition(map);
 }
 
-void TLcfgPanorama::DrawPanoramaCell(gfx::TLumenBoard& board, int x, int y, int shakeX, int shakeY) {
-  if (Width_ <= 0 || Height_ <= 0) return;
-  const int sx = Mod(int64_t(OffsetX_ / 32) + x - int64_t(shakeX), Width_);
-  const int sy = Mod(int64_t(OffsetY_ / 32) + y - int64_t(shakeY), Height_);
+bool TLcfgPanorama::CellSource(int x, int y, int shakeX, int shakeY, int& sx, int& sy) const {
+  if (Width_ <= 0 || Height_ <= 0) {
+    sx = sy = -1;
+    return false;
+  }
+  sx = Mod(int64_t(OffsetX_ / 32) + x - int64_t(shakeX), Width_);
+  sy = Mod(int64_t(OffsetY_ / 32) + y - int64_t(shakeY), Height_);
+  return true;
+}
+
+void TLcfgPanorama::DrawPanoramaSource(gfx::TLumenBoard& board, int x, int y, int sx, int sy) {
   board.DrawSheet(x, y, Sheet_, gfx::Bounds(sx, sy, kCell, kCell));
+}
+
+void TLcfgPanorama::DrawPanoramaCell(gfx::TLumenBoard& board, int x, int y, int shakeX, int shakeY) {
+  int sx = 0, sy = 0;
+  if (CellSource(x, y, shakeX, shakeY, sx, sy)) DrawPanoramaSource(board, x, y, sx, sy);
 }
 
 }  // namespace gamegfx

@@ -4,6 +4,7 @@
 // from the map and the view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gfx/board.h"
@@ -60,6 +61,15 @@ class TLcfgPanorama {
   /// Nothing without a picture.
   void DrawPanoramaCell(gfx::TLumenBoard& board, int x, int y, int shakeX, int shakeY);
 
+  /// The top-left corner (sx, sy) of the piece DrawPanoramaCell would draw at (x, y); false
+  /// (and −1, −1) without a picture.
+  bool CellSource(int x, int y, int shakeX, int shakeY, int& sx, int& sy) const;
+  /// Draws the 16×16 piece whose top-left corner is (sx, sy) of the picture at (x, y).
+  void DrawPanoramaSource(gfx::TLumenBoard& board, int x, int y, int sx, int sy);
+  /// Counts the pictures taken and dropped, so that drawings kept from an earlier frame
+  /// can tell that the picture changed under them.
+  uint64_t Generation() const { return Generation_; }
+
   /// The sheet, for the screen tone (ScreenColor).
   gfx::TLumenSheet& Sheet() { return Sheet_; }
   const gfx::TLumenSheet& Sheet() const { return Sheet_; }
@@ -78,6 +88,7 @@ class TLcfgPanorama {
   int OffsetY_ = 0;
   int Width_ = 0;
   int Height_ = 0;
+  uint64_t Generation_ = 0;
 };
 
 }  // namespace gamegfx

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -252,6 +253,39 @@ void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int 
   }
 }
 
+/// Puts runs of palette indices down with one ink. In a large drawing, runs go the widest
+/// way the processor has; small drawings (tiles, characters) do not pay for widening the
+/// palette. Every way draws the same pixels.
+class TRunPainter {
+ public:
+  TRunPainter(const TInk& ink, int64_t pixels) : Ink_(ink) {
+#ifdef STORYLOOM_GFX_AVX2
+    Level_ = VectorLevel();
+    if (pixels >= 4096 && Level_ != TVectorLevel::Scalar) Wide_ = std::make_unique<TWidePalette>(ink.Palette);
+#else
+    (void)pixels;
+#endif
+  }
+
+  void Paint(uint16_t* out, const uint8_t* in, int n) const {
+    int done = 0;
+#ifdef STORYLOOM_GFX_AVX2
+    if (Wide_ && n >= 16) {
+      if (Level_ == TVectorLevel::Avx512Vbmi) done = DrawRunVbmi(out, in, n, *Wide_, Ink_.Transparent, Ink_.Weight);
+      done += DrawRunAvx2(out + done, in + done, n - done, *Wide_, Ink_.Transparent, Ink_.Weight);
+    }
+#endif
+    DrawRun(out + done, in + done, n - done, Ink_);
+  }
+
+ private:
+  TInk Ink_;
+#ifdef STORYLOOM_GFX_AVX2
+  TVectorLevel Level_ = TVectorLevel::Scalar;
+  std::unique_ptr<TWidePalette> Wide_;
+#endif
+};
+
 /// Rounds to the nearest integer (ties to even), kept well inside the int range; NaN
 /// (from infinite inputs) counts as 0.
 int RoundClamped(double v) {
@@ -303,9 +337,25 @@ void TLumenBoard::DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, cons
   TStretchMap map;
   if (!map.Build(dest, r, BoundsRect(), sheet.BoundsRect())) return;
   const TInk ink = PrepareInk(*this, sheet);
-  for (const auto& row : map.Rows)
-    DrawMappedRun(Row(row.Dest) + map.FirstColumn, sheet.Row(row.Source), map.Columns.data(),
-                  int(map.Columns.size()), ink);
+  const int n = int(map.Columns.size());
+  if (n < 16) {
+    for (const auto& row : map.Rows)
+      DrawMappedRun(Row(row.Dest) + map.FirstColumn, sheet.Row(row.Source), map.Columns.data(), n, ink);
+    return;
+  }
+  const TRunPainter painter(ink, int64_t(n) * int64_t(map.Rows.size()));
+  // Each source row is picked apart once into the stretched row of indices, which repeated
+  // rows reuse, and then painted as one run.
+  std::vector<uint8_t> indices(static_cast<size_t>(n));
+  int picked = -1;
+  for (const auto& row : map.Rows) {
+    if (row.Source != picked) {
+      const uint8_t* in = sheet.Row(row.Source);
+      for (int i = 0; i < n; ++i) indices[size_t(i)] = in[map.Columns[size_t(i)]];
+      picked = row.Source;
+    }
+    painter.Paint(Row(row.Dest) + map.FirstColumn, indices.data(), n);
+  }
 }
 
 void TLumenBoard::DrawSheetZoomed(double cx, double cy, TLumenSheet& sheet, const TRect& r,
@@ -360,14 +410,27 @@ void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect
   // across the board cannot overflow; such points are far outside the sheet either way.
   constexpr __int128 kStartLimit = __int128(1) << 61;
   auto limit = [&](__int128 v) { return int64_t(std::clamp(v, -kStartLimit, kStartLimit)); };
+  const TRunPainter painter(ink, int64_t(right - left) * (bottom - top));
+  // Each row is scanned for runs of pixels inside the sheet; their indices are collected and
+  // painted as one run.
+  std::vector<uint8_t> indices(static_cast<size_t>(right - left));
+  const uint64_t uSpan = uint64_t(uHi - uLo), vSpan = uint64_t(vHi - vLo);
+  const uint8_t* pixels = sheet.Row(0);
+  const size_t pitch = size_t(sheet.Width());
   for (int Y = top; Y < bottom; ++Y) {
     const __int128 fx = __int128(left) - x, fy = __int128(Y) - y;
     int64_t u = limit(fx * C + fy * S + baseU);
     int64_t v = limit(-fx * S + fy * C + baseV);
     uint16_t* out = Row(Y);
-    for (int X = left; X < right; ++X, u += C, v -= S) {
-      if (u < uLo || u >= uHi || v < vLo || v >= vHi) continue;
-      ink.Put(out + X, sheet.Row(int(v >> 16))[u >> 16]);
+    // Below uLo the difference wraps to a huge value, so one comparison tests both ends.
+    auto inSheet = [&] { return uint64_t(u - uLo) < uSpan && uint64_t(v - vLo) < vSpan; };
+    for (int X = left; X < right;) {
+      while (X < right && !inSheet()) ++X, u += C, v -= S;
+      const int start = X;
+      int n = 0;
+      for (; X < right && inSheet(); ++X, u += C, v -= S)
+        indices[size_t(n++)] = pixels[size_t(v >> 16) * pitch + size_t(u >> 16)];
+      if (n > 0) painter.Paint(out + start, indices.data(), n);
     }
   }
 }
@@ -391,11 +454,18 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
   const int64_t reach = int64_t(std::min(std::fabs(wave), 1e9)) + 1;
   const int64_t c0 = std::max<int64_t>(0, -left - reach);
   const int64_t c1 = std::min<int64_t>(dw, int64_t(Width()) - left + reach);
+  // −1 marks a column that falls outside the sheet.
+  auto sourceColumn = [&](int64_t i) {
+    const int64_t sx = r.Left + i * w / dw;
+    return sx < inside.Left || sx >= inside.Right ? -1 : int(sx);
+  };
   std::vector<int> columns;
   if (c1 > c0 && c1 - c0 <= 8 * int64_t(Width()) + 64) {
     columns.resize(size_t(c1 - c0));
-    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = int(r.Left + i * w / dw);
+    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = sourceColumn(i);
   }
+  const TRunPainter painter(ink, std::min<int64_t>(dw, Width()) * (j1 - j0));
+  std::vector<uint8_t> indices(static_cast<size_t>(Width()));
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
@@ -404,14 +474,24 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
     const int64_t rowLeft = left + shift;
     const int64_t i0 = std::max<int64_t>(0, -rowLeft);
     const int64_t i1 = std::min<int64_t>(dw, Width() - rowLeft);
+    if (i0 >= i1) continue;
     const uint8_t* in = sheet.Row(int(sy));
     uint16_t* out = Row(int(top + j));
+    // Rows whose columns all lie in the table read it straight; others work each column out.
+    const bool table = !columns.empty() && i0 >= c0 && i1 <= c1;
+    int64_t start = i0;
+    int n = 0;
     for (int64_t i = i0; i < i1; ++i) {
-      const int64_t sx = !columns.empty() && i >= c0 && i < c1 ? columns[size_t(i - c0)]
-                                                              : r.Left + i * w / dw;
-      if (sx < inside.Left || sx >= inside.Right) continue;
-      ink.Put(out + rowLeft + i, in[sx]);
+      const int sx = table ? columns[size_t(i - c0)] : sourceColumn(i);
+      if (sx < 0) {
+        if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
+        n = 0;
+        continue;
+      }
+      if (n == 0) start = i;
+      indices[size_t(n++)] = in[sx];
     }
+    if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
   }
 }
 

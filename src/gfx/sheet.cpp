@@ -143,6 +143,26 @@ void TLumenSheet::RebuildPalette() {
   const TFlash flashes[2] = {flashOf(LocalColor), flashOf(ScreenColor)};
   const int bright = std::clamp(Brightness_, 0, 200);
 
+  // After the saturation every step works on each channel alone: the tone, both flashes and
+  // the brightness are worked out once per channel value, and each entry is three lookups.
+  auto channel = [&](int c, int tone, int top, int flashScale, int TFlash::*field) {
+    c = Level(c, tone, top);
+    for (const TFlash& f : flashes) {
+      if (f.s <= 0) continue;
+      c = (f.s * flashScale * (f.*field) + (32 - f.s) * c) / 32;
+    }
+    return std::clamp(Level(c, bright, top), 0, top);
+  };
+  std::array<uint16_t, 32> reds, blues;
+  std::array<uint16_t, 64> greens;
+  for (int c = 0; c < 32; ++c) {
+    reds[size_t(c)] = uint16_t(channel(c, lr, 31, 1, &TFlash::r) << 11);
+    blues[size_t(c)] = uint16_t(channel(c, lb, 31, 1, &TFlash::b));
+  }
+  for (int c = 0; c < 64; ++c) greens[size_t(c)] = uint16_t(channel(c, lg, 63, 2, &TFlash::g) << 5);
+
+  // The saturation mixes the channels; it keeps each within its field, so the lookups
+  // stay inside the tables.
   for (int i = 0; i < 256; ++i) {
     int r = Palette_[i].Red / 8, g = Palette_[i].Green / 4, b = Palette_[i].Blue / 8;
     if (ls < 100) {
@@ -157,22 +177,7 @@ void TLumenSheet::RebuildPalette() {
       g = std::clamp((h * g + l * (3 * g - 4 * y)) / 100, 0, 63);
       b = std::clamp((h * b + l * (3 * b - 2 * y)) / 100, 0, 31);
     }
-    r = Level(r, lr, 31);
-    g = Level(g, lg, 63);
-    b = Level(b, lb, 31);
-    for (const TFlash& f : flashes) {
-      if (f.s <= 0) continue;
-      r = (f.s * f.r + (32 - f.s) * r) / 32;
-      g = (f.s * 2 * f.g + (32 - f.s) * g) / 32;
-      b = (f.s * f.b + (32 - f.s) * b) / 32;
-    }
-    r = Level(r, bright, 31);
-    g = Level(g, bright, 63);
-    b = Level(b, bright, 31);
-    r = std::clamp(r, 0, 31);
-    g = std::clamp(g, 0, 63);
-    b = std::clamp(b, 0, 31);
-    DisplayPalette_[i] = uint16_t(r * 2048 + g * 32 + b);
+    DisplayPalette_[i] = uint16_t(reds[size_t(r)] | greens[size_t(g)] | blues[size_t(b)]);
   }
 }
 

@@ -379,14 +379,10 @@ void TLcfFieldScene::Draw() {
   const bool chips = ChipSetGraphic.HasChipSet();
 
   // The chips of the 22 × 17 grid, columns and rows −1 … 20 and −1 … 15.
-  struct TCell {
-    int Lower = -1, Upper = -1;
-    bool LowerStar = false, UpperStar = false;
-  };
-  std::array<TCell, kGridColumns * kGridRows> grid;
+  gamegfx::TLcfTileLayers::TGrid grid;
   for (int row = 0; row < kGridRows; ++row)
     for (int col = 0; col < kGridColumns; ++col) {
-      TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
+      gamegfx::TFieldCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
       const int x = map->WrapX(firstCol + col - 1), y = map->WrapY(firstRow + row - 1);
       if (!map->IsInside(x, y)) continue;
       cell.Lower = map->LowerTile(x, y);
@@ -414,18 +410,10 @@ void TLcfFieldScene::Draw() {
     }
   };
   if (chips) {
-    for (int row = 0; row < kGridRows; ++row) {
-      const int py = 16 * (row - 1) - offY;
-      if (hiddenByMessage(py)) continue;
-      for (int col = 0; col < kGridColumns; ++col) {
-        const TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
-        if (cell.Lower < 0) continue;
-        const int px = 16 * (col - 1) - offX;
-        if (!ChipSetGraphic.IsTileOpaque(cell.Lower)) Panorama.DrawPanoramaCell(board, px, py, shakeX, shakeY);
-        if (!cell.LowerStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Lower, counter);
-        if (!cell.UpperStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Upper, counter);
-      }
-    }
+    gamegfx::TLcfTileLayers::TRowMask hidden{};
+    for (int row = 0; row < kGridRows; ++row) hidden[static_cast<size_t>(row)] = hiddenByMessage(16 * (row - 1) - offY);
+    TileLayers.DrawGround(board, grid, {firstCol, firstRow, offX, offY, shakeX, shakeY}, hidden, ChipSetGraphic,
+                          Panorama, counter);
   }
 
   for (TLcfgCharacter* c : layers[0]) DrawCharacter(*c, shakeX, shakeY);
@@ -439,7 +427,7 @@ void TLcfFieldScene::Draw() {
   if (chips)
     for (int row = 0; row < kGridRows; ++row)
       for (int col = 0; col < kGridColumns; ++col) {
-        const TCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
+        const gamegfx::TFieldCell& cell = grid[static_cast<size_t>(row * kGridColumns + col)];
         const int px = 16 * (col - 1) - offX, py = 16 * (row - 1) - offY;
         if (cell.LowerStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Lower, counter);
         if (cell.UpperStar) ChipSetGraphic.DrawTile(board, px, py, 16, cell.Upper, counter);

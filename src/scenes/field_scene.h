@@ -7,6 +7,7 @@
 #include "gamegfx/charset_graphic.h"
 #include "gamegfx/chipset_graphic.h"
 #include "gamegfx/panorama.h"
+#include "gamegfx/tile_layers.h"
 #include "scenes/field_parts.h"
 #include "shell/scene.h"
 #include "state/field.h"
@@ -62,6 +63,7 @@ class TLcfFieldScene : public TLcfScene {
   gamegfx::TLcfChipSetGraphic ChipSetGraphic;
   gamegfx::TLcfCharSetGraphic CharSetGraphic;  ///< the map's sprite cache
   gamegfx::TLcfgPanorama Panorama;
+  gamegfx::TLcfTileLayers TileLayers;  ///< the ground under the characters, kept between frames
 
  protected:
   void TransitionCentre(int& cx, int& cy) const override;

@@ -482,6 +482,46 @@ TEST_F(Cadenza, HeadlessFramesMixOneSixtiethOfASecondEachAndCanBeKept) {
   EXPECT_EQ(headless.FramesMixed(), 3u * 735u);
 }
 
+// A run that keeps no sound mixes nothing, yet its music and sounds move on exactly as in a
+// run that keeps it: the same ticks, loops and ends on the same frames, also through a fade.
+TEST_F(Cadenza, HeadlessFramesWithoutCaptureKeepTheSameTime) {
+  std::string song = File("song.mid", OneNoteSong(1920));
+  std::string shortWave = File("short.wav", ConstantWave(735 * 3 + 100, 1234));
+  struct TMoment {
+    int tick, playing, looping;
+    bool operator==(const TMoment&) const = default;
+  };
+  auto run = [&](bool capture) {
+    audio::THeadlessAudio headless(audio);
+    std::string error;
+    if (capture) {
+      EXPECT_TRUE(headless.StartCapture((dir.path() / "kept.wav").string(), error)) << error;
+    }
+    std::vector<TMoment> moments;
+    EXPECT_TRUE(CadenzaPlayMusic(song.c_str()));
+    CadenzaPlaySound(shortWave.c_str());
+    for (int frame = 0; frame < 300; ++frame) {
+      if (frame == 40) CadenzaSetMusicSpeed(170);
+      if (frame == 150) CadenzaFadeOutMusic(1000);
+      if (frame == 250) CadenzaPlayMusic(shortWave.c_str());
+      headless.Frame();
+      moments.push_back({CadenzaGetMidiTick(), CadenzaGetMusicPlaying(), CadenzaGetMusicLooping()});
+    }
+    EXPECT_EQ(headless.FramesMixed(), 300u * 735u);
+    EXPECT_TRUE(headless.Finish(error)) << error;
+    CadenzaStopMusic();
+    CadenzaStopSound();
+    return moments;
+  };
+  const std::vector<TMoment> kept = run(true), passed = run(false);
+  EXPECT_EQ(passed, kept);
+  // The moments show the song moving, looping and fading out, and the wave looping.
+  EXPECT_GT(kept[39].tick, 0);
+  EXPECT_EQ(kept[200].playing, 1);
+  EXPECT_EQ(kept[249].playing, 0);
+  EXPECT_EQ(kept[299].looping, 1);
+}
+
 /// A device that opens at a rate of its own choosing, or not at all.
 class FakeDevice final : public platform::IAudioOutput {
  public:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "gfx/board.h"
 #include "gfx/sheet.h"
@@ -170,6 +172,57 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
                                        << " opacity " << opacity << " at " << x << "," << y;
         }
     }
+  LimitVectorLevel(TVectorLevel::Avx512Vbmi);
+}
+
+// Stretched, turned and rippled pictures over a whole screen paint their rows through the
+// wide paths; every level must draw what the scalar way draws, with index 0 and opacity.
+TEST(Blit, WholeScreenEffectsDrawTheSameAtEveryLevel) {
+  TLumenSheet sheet(300, 220);
+  uint32_t v = 11;
+  auto next = [&v] { return v = v * 1664525u + 1013904223u; };
+  for (int y = 0; y < 220; ++y)
+    for (int x = 0; x < 300; ++x)
+      sheet.Row(y)[x] = (next() >> 29) == 0 || (x / 40 + y / 30) % 5 == 0 ? 0 : uint8_t(next() >> 24);
+  for (int i = 0; i < 256; ++i)
+    sheet.SetPaletteEntry(i, uint8_t(next() >> 24), uint8_t(next() >> 24), uint8_t(next() >> 24));
+  sheet.RebuildPalette();
+  const std::pair<const char*, std::function<void(TLumenBoard&)>> draws[] = {
+      {"stretched",
+       [&](TLumenBoard& b) {
+         b.DrawSheetStretched(TRect{-13, 5, 377, 230}, sheet, sheet.BoundsRect());
+       }},
+      {"zoomed", [&](TLumenBoard& b) { b.DrawSheetZoomed(160, 120, sheet, sheet.BoundsRect(), 150, 110, 0.8); }},
+      {"turned", [&](TLumenBoard& b) { b.DrawSheetRotated(160, 120, sheet, sheet.BoundsRect(), 150, 110, 37, 1.3); }},
+      {"quarter turn",
+       [&](TLumenBoard& b) { b.DrawSheetRotated(150, 100, sheet, sheet.BoundsRect(), 150, 110, 64, 1.0); }},
+      {"turned small", [&](TLumenBoard& b) { b.DrawSheetRotated(40, 200, sheet, sheet.BoundsRect(), 0, 0, 211, 0.7); }},
+      {"rippled",
+       [&](TLumenBoard& b) { b.DrawSheetRippled(160, 120, sheet, sheet.BoundsRect(), 150, 110, 20, 32, 77, 1.1); }},
+  };
+  for (const auto& [name, draw] : draws)
+    for (bool transparent : {false, true})
+      for (int opacity : {255, 128, 7}) {
+        sheet.SetTransparent(transparent);
+        sheet.SetOpacity(opacity);
+        std::vector<uint16_t> scalar;
+        for (TVectorLevel level : {TVectorLevel::Scalar, TVectorLevel::Avx2, TVectorLevel::Avx512Vbmi}) {
+          LimitVectorLevel(level);
+          TLumenBoard b(320, 240);
+          v = 99;
+          for (int i = 0; i < 320 * 240; ++i) b.Pixels()[i] = uint16_t(next() >> 16);
+          draw(b);
+          const std::vector<uint16_t> drawn(b.Pixels(), b.Pixels() + 320 * 240);
+          if (level == TVectorLevel::Scalar) {
+            scalar = drawn;
+            continue;
+          }
+          size_t first = 0;
+          while (first < drawn.size() && drawn[first] == scalar[first]) ++first;
+          ASSERT_EQ(first, drawn.size()) << name << " level " << int(level) << " transparent " << transparent
+                                         << " opacity " << opacity << " at " << first % 320 << "," << first / 320;
+        }
+      }
   LimitVectorLevel(TVectorLevel::Avx512Vbmi);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "gfx/image.h"
 #include "support/test_paths.h"
 
@@ -56,6 +59,84 @@ TEST(ColorControl, RebuildPaletteFormulas) {
     sheet.SetBrightness(c.brightness);
     sheet.RebuildPalette();
     EXPECT_EQ(sheet.DisplayPalette()[7], c.expected) << c.name;
+  }
+}
+
+// The colour rule worked out one entry at a time, step by step, as the cases above state it.
+uint16_t ReferenceColor(TPaletteEntry e, const int local[8], const int screen[8], int brightness) {
+  auto level = [](int c, int percent, int top) {
+    if (percent > 100) return c + (percent - 100) * (top - c) / 100;
+    if (percent < 100) return percent * c / 100;
+    return c;
+  };
+  auto combine = [&](int k) { return int(std::clamp<int64_t>(int64_t(local[k]) + screen[k] - 100, 0, 200)); };
+  const int lr = combine(0), lg = combine(1), lb = combine(2), ls = combine(3);
+  int r = e.Red / 8, g = e.Green / 4, b = e.Blue / 8;
+  const int y = (3 * r + 3 * g + b) / 10;
+  if (ls < 100) {
+    r = (y * (100 - ls) + ls * r) / 100;
+    g = ((100 - ls) * 2 * y + ls * g) / 100;
+    b = (y * (100 - ls) + ls * b) / 100;
+  } else if (ls > 100) {
+    const int h = 200 - ls, l = ls - 100;
+    r = std::clamp((h * r + l * (3 * r - 2 * y)) / 100, 0, 31);
+    g = std::clamp((h * g + l * (3 * g - 4 * y)) / 100, 0, 63);
+    b = std::clamp((h * b + l * (3 * b - 2 * y)) / 100, 0, 31);
+  }
+  r = level(r, lr, 31);
+  g = level(g, lg, 63);
+  b = level(b, lb, 31);
+  for (const int* c : {local, screen}) {
+    const int s = std::clamp(c[7], 0, 32);
+    if (s <= 0) continue;
+    r = (s * std::clamp(c[4], 0, 31) + (32 - s) * r) / 32;
+    g = (s * 2 * std::clamp(c[5], 0, 31) + (32 - s) * g) / 32;
+    b = (s * std::clamp(c[6], 0, 31) + (32 - s) * b) / 32;
+  }
+  const int bright = std::clamp(brightness, 0, 200);
+  r = std::clamp(level(r, bright, 31), 0, 31);
+  g = std::clamp(level(g, bright, 63), 0, 63);
+  b = std::clamp(level(b, bright, 31), 0, 31);
+  return Pack(r, g, b);
+}
+
+// Every colour a sheet can show (all 65,536 of 5-6-5, with the dropped low bits set in
+// varying ways), under tones, saturations, flashes and brightnesses across their ranges.
+TEST(ColorControl, EveryColourFollowsTheRuleUnderEverySetting) {
+  struct Setting {
+    int local[8], screen[8], brightness;
+  };
+  const Setting settings[] = {
+      {{100, 100, 100, 100, 0, 0, 0, 0}, {100, 100, 100, 100, 0, 0, 0, 0}, 100},
+      {{120, 90, 80, 60, 31, 10, 0, 12}, {100, 110, 100, 100, 0, 0, 31, 6}, 70},
+      {{0, 200, 37, 0, 0, 0, 0, 0}, {100, 100, 100, 100, 0, 0, 0, 0}, 100},
+      {{100, 100, 100, 200, 0, 0, 0, 0}, {100, 100, 100, 100, 5, 31, 17, 32}, 100},
+      {{163, 41, 199, 143, 0, 0, 0, 0}, {100, 100, 100, 27, 0, 0, 0, 0}, 133},
+      {{100, 100, 100, 101, 9, 9, 9, 1}, {250, -40, 100, 99, 31, 31, 31, 31}, 1},
+      {{50, 150, 100, 175, 40, -3, 12, 20}, {80, 80, 120, 100, 0, 31, 0, 45}, 199},
+      {{100, 100, 100, 100, 0, 0, 0, 0}, {100, 100, 100, 100, 0, 0, 0, 0}, 0},
+      {{100, 100, 100, 100, 0, 0, 0, 0}, {100, 100, 100, 100, 0, 0, 0, 0}, 200},
+  };
+  for (const Setting& set : settings) {
+    TLumenSheet sheet(1, 1);
+    sheet.LocalColor.SetColor(set.local[0], set.local[1], set.local[2], set.local[3], set.local[4], set.local[5],
+                              set.local[6], set.local[7], TRebuild::No);
+    sheet.ScreenColor.SetColor(set.screen[0], set.screen[1], set.screen[2], set.screen[3], set.screen[4], set.screen[5],
+                               set.screen[6], set.screen[7], TRebuild::No);
+    sheet.SetBrightness(set.brightness);
+    for (int first = 0; first < 65536; first += 256) {
+      for (int i = 0; i < 256; ++i) {
+        const int c = first + i, low = c * 2654435761u >> 29;
+        sheet.SetPaletteEntry(i, uint8_t((c >> 11) * 8 + low), uint8_t(((c >> 5) & 63) * 4 + (low & 3)),
+                              uint8_t((c & 31) * 8 + (7 - low)));
+      }
+      sheet.RebuildPalette();
+      for (int i = 0; i < 256; ++i) {
+        const TPaletteEntry e = sheet.Palette()[size_t(i)];
+        ASSERT_EQ(sheet.DisplayPalette()[size_t(i)], ReferenceColor(e, set.local, set.screen, set.brightness))
+            << "setting " << &set - settings << ", colour " << first + i;
+      }
+    }
   }
 }
 

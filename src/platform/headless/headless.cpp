@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/headless/null_audio.h"
 #include "platform/settings_store.h"
@@ -11,8 +12,10 @@ void THeadlessDisplay::Present(const uint16_t* pixels, int width, int height, in
   width_ = width;
   height_ = height;
   frame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Row by row: the board's rows may be longer than the picture shown.
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) frame_[static_cast<size_t>(y) * width + x] = pixels[static_cast<ptrdiff_t>(y) * pitch + x];
+    std::memcpy(frame_.data() + static_cast<size_t>(y) * width, pixels + static_cast<ptrdiff_t>(y) * pitch,
+                static_cast<size_t>(width) * sizeof(uint16_t));
   ++presents_;
 }
 
