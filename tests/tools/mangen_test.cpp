@@ -40,6 +40,8 @@ TEST(Mangen, MarkdownBlocksBecomeRequests) {
       {"```\n[Section]\nKey=a-b\n```", ".PP\n.RS 4\n.nf\n[Section]\nKey=a\\-b\n.fi\n.RE\n"},
       {"| option | meaning |\n|---|---|\n| `--a N` | does a |\n| `--b`, `--c` | b or c |",
        ".TP\n\\fB\\-\\-a N\\fR\ndoes a\n.TP\n\\fB\\-\\-b\\fR, \\fB\\-\\-c\\fR\nb or c\n"},
+      // A third column, the keys' defaults, follows the meaning in brackets.
+      {"| key | does | default |\n|---|---|---|\n| Cancel | cancel | `X`, C |", ".TP\nCancel\ncancel (\\fBX\\fR, C)\n"},
       {"- **One.** first\n  more\n- two", ".IP \\(bu 2\n\\fBOne.\\fR first more\n.IP \\(bu 2\ntwo\n"},
       {"### Sub part\nText.", ".SS Sub part\n.PP\nText.\n"},
   };
@@ -47,7 +49,8 @@ TEST(Mangen, MarkdownBlocksBecomeRequests) {
 }
 
 TEST(Mangen, FormsAPageCannotShowAreRefused) {
-  for (const char* markdown : {"| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |", "| a | b |\n| 1 | 2 |", "an `open span"})
+  for (const char* markdown :
+       {"| a | b | c | d |\n|---|---|---|---|\n| 1 | 2 | 3 | 4 |", "| a | b |\n| 1 | 2 |", "an `open span"})
     EXPECT_THROW(BlocksToRoff(Lines(markdown)), mangen::EManPageError) << markdown;
 }
 
