@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
+#include "game_errors.h"
 #include "platform/random.h"
 #include "script/common_event.h"
 #include "script/globals.h"
@@ -165,7 +166,7 @@ void CheckEvents() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = kEvents * kPages * kPageBytes;
   if (size < kHead) return 0;
   World& w = TheWorld();
@@ -190,5 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.save->LoadFromBytes(bytes.data(), bytes.size());
   CheckEvents();
   Check(w.save->SaveToBytes() == bytes);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }
