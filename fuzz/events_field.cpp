@@ -5,7 +5,9 @@
 // index, and a save made at the end reads back.
 //
 // Input: 4 events × 2 pages × 8 bytes describe the pages; every byte after
-// them is the input of one frame.
+// them is the input of one frame, up to kMaxFrames (two seconds of play:
+// events walk a few tiles, pages change, scripts and routes run, and the
+// fuzzer gets through many more inputs than with longer plays).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr int kEvents = 4, kPages = 2, kPageBytes = 8;
+constexpr size_t kMaxFrames = 120;
 
 data::TLcfEventScriptLine Line(int code, std::vector<int32_t> params) { return {code, 0, "", std::move(params)}; }
 
@@ -174,7 +177,7 @@ static int RunInput(const uint8_t* data, size_t size) {
   w.Reset();
   static const int kDirections[5] = {0, 2, 4, 6, 8};
   TLcfgMap& m = *state::MapState();
-  for (size_t i = kHead; i < size && i < kHead + 600; ++i) {
+  for (size_t i = kHead; i < size && i < kHead + kMaxFrames; ++i) {
     const uint8_t b = data[i];
     w.input.Direction = kDirections[b % 5];
     w.input.Pressed = static_cast<uint16_t>((b & 0x20) ? ButtonDecision : 0);
