@@ -15,9 +15,10 @@
 #include "shell/input_script.h"
 
 /// How many inputs ended on one of the game's errors so far. The replay
-/// driver reads it to check that an input meant to raise one did; a target
-/// that never runs its code through fuzzing::Guard does not link with it.
-extern "C" inline long StoryloomFuzzGameErrors(long add = 0) {
+/// driver reads it to check that an input meant to raise one did, and a
+/// target that does not include this guard does not link with the driver.
+/// (Weak, so that it is emitted once whatever the optimizer inlines.)
+extern "C" __attribute__((weak)) long StoryloomFuzzGameErrors(long add) {
   static long count = 0;
   count += add;
   return count;

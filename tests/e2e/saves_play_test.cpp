@@ -80,7 +80,7 @@ void Play(GameRun& run, const TempDir& out, const fs::path& game, const std::str
   const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.errors = testsupport::ReadFile(errors);
-  run.state.LoadFromFile(state.string());
+  if (fs::exists(state)) run.state.LoadFromFile(state.string());  // not written when the game ended on an error
 }
 
 // New game, talk to the scribe, save in the slot the screen offers (slot 1).

@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/headless/null_audio.h"
@@ -11,8 +12,12 @@ void THeadlessDisplay::Present(const uint16_t* pixels, int width, int height, in
   width_ = width;
   height_ = height;
   frame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) frame_[static_cast<size_t>(y) * width + x] = pixels[static_cast<ptrdiff_t>(y) * pitch + x];
+  // Row by row: a headless run presents every frame, and a copy per pixel
+  // was most of its time in the instrumented fuzzing builds.
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    std::copy(row, row + width, frame_.begin() + static_cast<ptrdiff_t>(y) * width);
+  }
   ++presents_;
 }
 
