@@ -84,10 +84,10 @@ EOF
   : >"$run/memory"
   seen=""
   while kill -0 "$pid" 2>/dev/null; do
-    newest=$(ls "$run/states" 2>/dev/null | tail -1)
+    newest=$(cd "$run/states" && ls -- *.lsd 2>/dev/null | tail -1 || true)
     if [ -n "$newest" ] && [ "$newest" != "$seen" ]; then
       seen=$newest
-      mem=$(awk '/^VmRSS|^VmHWM/ {printf "%s ", $2}' "/proc/$pid/status" 2>/dev/null || true)
+      mem=$(awk '/^VmRSS/ {rss = $2} /^VmHWM/ {hwm = $2} END {if (rss) print rss, hwm}' "/proc/$pid/status" 2>/dev/null || true)
       [ -n "$mem" ] && echo "$((10#${newest%.lsd})) $mem" >>"$run/memory"
     fi
     sleep 0.05
@@ -125,7 +125,7 @@ for p in places:
     errors = open(os.path.join(run, "err"), errors="replace").read().strip()
     scenes, maps = set(), set()
     states = os.path.join(run, "states")
-    for name in sorted(os.listdir(states)):
+    for name in sorted(n for n in os.listdir(states) if n.endswith(".lsd")):
         dump = json.loads(subprocess.run([lcftool, "dump", os.path.join(states, name)], check=True,
                                          capture_output=True, text=True).stdout)
         scene = find(dump.get("system", dump), "scene")
