@@ -7,6 +7,8 @@
 # own copy of the demo, and one run per place continues from it (the title's
 # continue) and then plays FRAMES / 5 frames of random keys: walks, talks,
 # menus, battles, the game over and a new game, whatever the keys lead to.
+# A run that ends early (the keys chose the title's shutdown) is followed by
+# another from the same save until the place has its frames.
 #
 # Every run's memory (VmRSS and the peak VmHWM from /proc) is taken at
 # checkpoints; the report shows it, the scenes and maps each run visited,
@@ -45,15 +47,14 @@ cp -r "$build/games/demo" "$work/playthrough"
 "$build/storyrun" --headless --seed 7 --game "$work/playthrough" --input "$keys" --frames $((last + 1)) \
   "${args[@]}" >/dev/null 2>&1
 
-status=0
-seed=1
-for p in "${places[@]}"; do
-  run=$work/run-$p
+# One run: continues from slot 1 of the place's copy of the demo (the title's
+# continue, as in continue.keys) and plays random keys. A run may end before
+# its frames (the title's shutdown chosen by chance); the place then goes on
+# with another run. Sets `played` to the frames the run got through.
+play() { # play RUN_DIR GAME_DIR FRAMES SEED
+  local run=$1 game=$2 frames=$3 seed=$4
   mkdir -p "$run/states"
-  cp -r "$build/games/demo" "$run/game"
-  cp "$work/start-$p.lsd" "$run/game/Save01.lsd"
-  # The title's continue and slot 1 (as in continue.keys), then random keys.
-  python3 - "$seed" "$per" >"$run/keys" <<'EOF'
+  python3 - "$seed" "$frames" >"$run/keys" <<'EOF'
 import random, sys
 rng = random.Random(int(sys.argv[1]))
 frames = int(sys.argv[2])
@@ -75,14 +76,14 @@ while f < frames:
     else:
         f += rng.randint(10, 300)  # standing still
 EOF
-  dumps=()
-  for ((f = every; f < per; f += every)); do dumps+=(--state-at "$f:$run/states/$(printf %08d "$f").lsd"); done
-  "$build/storyrun" --headless --seed "$seed" --game "$run/game" --input "$run/keys" --frames "$per" \
+  local dumps=() f
+  for ((f = every; f < frames; f += every)); do dumps+=(--state-at "$f:$run/states/$(printf %08d "$f").lsd"); done
+  "$build/storyrun" --headless --seed "$seed" --game "$game" --input "$run/keys" --frames "$frames" \
     "${dumps[@]}" >"$run/out" 2>"$run/err" &
-  pid=$!
+  local pid=$!
   # Memory as the run goes: each sample is taken at the newest state dump.
   : >"$run/memory"
-  seen=""
+  local seen="" newest mem
   while kill -0 "$pid" 2>/dev/null; do
     newest=$(cd "$run/states" && ls -- *.lsd 2>/dev/null | tail -1 || true)
     if [ -n "$newest" ] && [ "$newest" != "$seen" ]; then
@@ -92,11 +93,31 @@ EOF
     fi
     sleep 0.05
   done
-  code=0
+  local code=0
   wait "$pid" || code=$?
   echo "$code" >"$run/code"
-  [ "$code" -ne 0 ] && status=1
-  seed=$((seed + 1))
+  played=$frames
+  if [ "$code" -eq 0 ] && [ -s "$run/memory" ]; then
+    local last
+    last=$(tail -1 "$run/memory" | cut -d' ' -f1)
+    [ "$last" -lt $((frames - every)) ] && played=$((last + every))
+  fi
+  return "$code"
+}
+
+status=0
+seed=1
+for p in "${places[@]}"; do
+  cp -r "$build/games/demo" "$work/game-$p"
+  cp "$work/start-$p.lsd" "$work/game-$p/Save01.lsd"
+  left=$per
+  k=1
+  while [ "$left" -gt 0 ]; do
+    play "$work/run-$p-$k" "$work/game-$p" "$left" "$seed" || status=1
+    left=$((left - played))
+    seed=$((seed + 1))
+    k=$((k + 1))
+  done
 done
 
 python3 - "$work" "$build/tools/lcftool/lcftool" "$warmup" "${places[@]}" <<'EOF' || status=1
@@ -104,23 +125,19 @@ import json, os, subprocess, sys
 work, lcftool, warmup, places = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 names = {0: "field", 1: "menu", 2: "battle", 3: "shop", 4: "name", 5: "save", 6: "title", 7: "gameover", 8: "debug"}
 
-def find(node, key):
-    """The first value of `key` anywhere in the dump."""
-    if isinstance(node, dict):
-        if key in node:
-            return node[key]
-        node = list(node.values())
-    if isinstance(node, list):
-        for item in node:
-            found = find(item, key)
-            if found is not None:
-                return found
-    return None
+def part(dump, name):
+    """A part of the dump by its name ("101:system" is "system"); {} when absent."""
+    for key, value in dump.items():
+        if key.split(":", 1)[-1] == name:
+            return value
+    return {}
 
 failed = False
 allScenes, allMaps = set(), set()
-for p in places:
-    run = os.path.join(work, "run-" + p)
+runs = sorted((d for d in os.listdir(work) if d.startswith("run-")),
+              key=lambda d: (places.index(d.split("-")[1]), int(d.split("-")[2])))
+for p in runs:
+    run = os.path.join(work, p)
     code = int(open(os.path.join(run, "code")).read())
     errors = open(os.path.join(run, "err"), errors="replace").read().strip()
     scenes, maps = set(), set()
@@ -128,16 +145,15 @@ for p in places:
     for name in sorted(n for n in os.listdir(states) if n.endswith(".lsd")):
         dump = json.loads(subprocess.run([lcftool, "dump", os.path.join(states, name)], check=True,
                                          capture_output=True, text=True).stdout)
-        scene = find(dump.get("system", dump), "scene")
-        party = find(dump.get("party", {}), "map_id") if isinstance(dump, dict) else None
-        if scene is not None:
-            scenes.add(names.get(scene, str(scene)))
-        if party:
-            maps.add(party)
+        scene = part(part(dump, "system"), "scene") or 0  # 0 (the field) is left out of dumps
+        scenes.add(names.get(scene, str(scene)))
+        mapId = part(part(dump, "party"), "map_id")
+        if mapId:
+            maps.add(mapId)
     allScenes |= scenes
     allMaps |= maps
     samples = [tuple(int(v) for v in line.split()) for line in open(os.path.join(run, "memory")) if line.split()[1:]]
-    print(f"== {p}: exit {code}" + (f", stderr: {errors[:200]}" if errors else ""))
+    print(f"== {p[4:]}: exit {code}, {samples[-1][0] if samples else 0} frames or more" + (f", stderr: {errors[:200]}" if errors else ""))
     print("   frame      VmRSS MiB  VmHWM MiB")
     shown = [s for s in samples if s[0] % 50000 < 2000 or s is samples[-1]]
     for frame, rss, hwm in shown:
