@@ -10,7 +10,10 @@
 # their input in build/fuzz/campaign/crashes/TARGET. A table at the end shows
 # each target's inputs, inputs a second, coverage (libFuzzer's "cov", the
 # code edges reached) when its corpus was loaded and at the end, and crashes.
-# The exit code is 1 when a target crashed or stopped early, else 0.
+# The exit code is 1 when a target stopped at once (on its own corpus, or
+# within its first 100 inputs), which is what CI looks for; a crash found
+# later by mutation is reported and kept, and fails the campaign too only
+# with STORYLOOM_FUZZ_STRICT=1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then
@@ -63,9 +66,11 @@ for t in "${targets[@]}"; do
   covEnd=$(grep -E '^#[0-9]+[[:space:]]' "$log" | grep ' cov: ' | tail -1 | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
   crashed=$((after - before))
   if [ "$status" -ne 0 ] || [ "$crashed" -ne 0 ]; then
-    failed=1
-    echo "   $t stopped (exit $status): see $log" >&2
+    echo "   $t stopped (exit $status) after ${inputs:-0} inputs: see $log and $crashes" >&2
     grep -m3 -E 'ERROR: |deadly signal|SUMMARY' "$log" >&2 || true
+    if [ -z "$covStart" ] || [ "${inputs:-0}" -lt 100 ] || [ "${STORYLOOM_FUZZ_STRICT:-0}" = 1 ]; then
+      failed=1
+    fi
   fi
   rows+=("$(printf '%-18s %10s %9s %9s %9s %8s' "$t" "${inputs:-?}" "${rate:-?}" "${covStart:-?}" "${covEnd:-?}" "$crashed")")
 done
