@@ -10,6 +10,7 @@
 
 #include "audio/sound_midi.h"
 #include "audio/sound_synth.h"
+#include "game_errors.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TSynth* Synth() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   auto song = std::make_shared<TMidiSong>();
   std::string error;
   if (!ParseMidi(data, size, *song, error)) return 0;
@@ -69,5 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player.Render(&sink, nullptr, 1 << 20);
     if (player.Tick() > song->endTick) std::abort();
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "audio/sound_pcm.h"
+#include "game_errors.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   using namespace audio;
   auto sound = std::make_shared<TPcmSound>();
   std::string error;
@@ -22,5 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     music.Advance(100000);
     music.Render(mix.data(), 16);
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

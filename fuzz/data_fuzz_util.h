@@ -11,18 +11,14 @@
 #include "data/json.h"
 #include "data/lcf_json.h"
 #include "data/stream.h"
+#include "game_errors.h"
 
 namespace datafuzz {
 
 inline void CheckJsonRoundTrip(const uint8_t* data, size_t size) {
   std::string json;
-  try {
-    json = data::DumpLcf(data, size);
-  } catch (const data::EStreamRead&) {
-    return;
-  } catch (const data::EJsonError&) {
-    return;  // not a file kind we know
-  }
+  // Bytes that do not decode, or not a file kind we know.
+  if (!fuzzing::Guard<data::EJsonError>([&] { json = data::DumpLcf(data, size); })) return;
   std::vector<uint8_t> back = data::PackLcf(json);  // must not raise
   if (back == std::vector<uint8_t>(data, data + size)) return;
   if (data::DumpLcf(back) != json) std::abort();

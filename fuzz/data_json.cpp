@@ -3,11 +3,9 @@
 
 #include "data/lcf_json.h"
 #include "data/stream.h"
+#include "game_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  try {
-    data::PackLcf(std::string_view(reinterpret_cast<const char*>(data), size));
-  } catch (const data::EJsonError&) {
-  }
+  fuzzing::Guard<data::EJsonError>([&] { data::PackLcf(std::string_view(reinterpret_cast<const char*>(data), size)); });
   return 0;
 }

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data::TLcfMapTree tree;
-  try {
+  fuzzing::Guard([&] {
     tree.LoadFromBytes(data, size);
     for (int i = 0; i < tree.Count(); ++i) {
       int id = tree.Items(i)->ID;
@@ -13,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tree.EncounterTroops(id, 1, 1);
     }
     tree.SaveToBytes();
-  } catch (const data::EStreamRead&) {
-  } catch (const data::ELookupError&) {
-  }
+  });
   datafuzz::CheckJsonRoundTrip(data, size);
   return 0;
 }

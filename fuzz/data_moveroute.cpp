@@ -2,14 +2,11 @@
 #include <cstdlib>
 
 #include "data/event.h"
+#include "game_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data::TLcfMoveRoute route;
-  try {
-    route.SetCommands(data, size);
-  } catch (const data::EStreamRead&) {
-    return 0;
-  }
+  if (!fuzzing::Guard([&] { route.SetCommands(data, size); })) return 0;
   data::TMemoryStream s;
   route.SaveToStream(s);
   data::TLcfMoveRoute again;

@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "data/event.h"
+#include "game_errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data::TLcfEventScriptList lines;
   data::TMemoryStream s(data, size);
-  try {
-    lines.LoadFromBytes(s);
-  } catch (const data::EStreamRead&) {
-    return 0;
-  }
+  if (!fuzzing::Guard([&] { lines.LoadFromBytes(s); })) return 0;
   data::TMemoryStream out;
   lines.SaveToBytes(out);
   data::TLcfEventScriptList again;

@@ -5,7 +5,9 @@
 // index, and a save made at the end reads back.
 //
 // Input: 4 events × 2 pages × 8 bytes describe the pages; every byte after
-// them is the input of one frame.
+// them is the input of one frame, up to kMaxFrames (two seconds of play:
+// events walk a few tiles, pages change, scripts and routes run, and the
+// fuzzer gets through many more inputs than with longer plays).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
+#include "game_errors.h"
 #include "platform/random.h"
 #include "script/common_event.h"
 #include "script/globals.h"
@@ -30,6 +33,7 @@
 namespace {
 
 constexpr int kEvents = 4, kPages = 2, kPageBytes = 8;
+constexpr size_t kMaxFrames = 120;
 
 data::TLcfEventScriptLine Line(int code, std::vector<int32_t> params) { return {code, 0, "", std::move(params)}; }
 
@@ -165,7 +169,7 @@ void CheckEvents() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   constexpr size_t kHead = kEvents * kPages * kPageBytes;
   if (size < kHead) return 0;
   World& w = TheWorld();
@@ -173,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.Reset();
   static const int kDirections[5] = {0, 2, 4, 6, 8};
   TLcfgMap& m = *state::MapState();
-  for (size_t i = kHead; i < size && i < kHead + 600; ++i) {
+  for (size_t i = kHead; i < size && i < kHead + kMaxFrames; ++i) {
     const uint8_t b = data[i];
     w.input.Direction = kDirections[b % 5];
     w.input.Pressed = static_cast<uint16_t>((b & 0x20) ? ButtonDecision : 0);
@@ -190,5 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.save->LoadFromBytes(bytes.data(), bytes.size());
   CheckEvents();
   Check(w.save->SaveToBytes() == bytes);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

@@ -1,15 +1,17 @@
 // The panorama's numbers come from map files, saves and event commands: any map size,
 // view position, speed, scroll amount, board position and shake must keep the offsets inside
 // the picture and every drawn cell inside the sheet, for pictures of any size.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz_bytes.h"
+#include "game_errors.h"
 #include "gamegfx/panorama.h"
 #include "gfx/image.h"
 #include "shell/globals.h"
@@ -19,7 +21,8 @@ namespace {
 using fuzzing::Take;
 
 void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 /// A game folder with pictures of several sizes (narrower than a cell too) and a damaged one.
@@ -56,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
         map.Used = a & 1;
         map.ImageName = kNames[(a >> 1) & 7];
-        try {
-          pano.LoadPanorama(map);
-        } catch (const std::exception&) {
-        }
+        fuzzing::Guard([&] { pano.LoadPanorama(map); });
         break;
       case 1:
         map.LoopX = a & 1, map.LoopY = a & 2, map.AutoX = a & 4, map.AutoY = a & 8;

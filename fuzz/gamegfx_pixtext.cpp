@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game_errors.h"
 #include "pixtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  try {
+  fuzzing::Guard<pixtool::EPixTextError>([&] {
     gfx::TLumenBitmap b = pixtool::ParsePixText(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)b;
-  } catch (const pixtool::EPixTextError&) {
-  }
+  });
   return 0;
 }

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "game_errors.h"
 #include "gamegfx/system_graphic.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   static gamegfx::TLcfSystemGraphic sys;
   if (size < 6) return 0;
   const int x = int(int8_t(data[0])) * 2, y = int(int8_t(data[1]));
@@ -19,5 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 6), size - 6);
   sys.DrawText(sheet, x, y, text, colour);
   (void)gamegfx::TLcfSystemGraphic::TextWidth(text);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "fuzz_bytes.h"
+#include "game_errors.h"
 #include "gamegfx/chipset_graphic.h"
 #include "gamegfx/system_graphic.h"
 
 using fuzzing::Take;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   static gamegfx::TLcfChipSetGraphic chips;
   static gamegfx::TLcfSystemGraphic sys;
   gfx::TLumenBoard board(48, 40);
@@ -45,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

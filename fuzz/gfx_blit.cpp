@@ -2,6 +2,7 @@
 // with rectangles, positions, angles, scales and colour controls taken from the input.
 #include <cstring>
 
+#include "game_errors.h"
 #include "gfx/board.h"
 #include "gfx/sheet.h"
 
@@ -35,7 +36,7 @@ struct TInput {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   TInput in{data, size};
   gfx::TLumenSheet sheet(in.Byte() % 130, in.Byte() % 40);
   for (int y = 0; y < sheet.Height(); ++y)
@@ -43,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, uint8_t(i), uint8_t(i * 3), uint8_t(i * 5));
   sheet.SetTransparent(in.Byte() & 1);
   sheet.SetOpacity(in.Any());
-  sheet.LocalColor.SetColor(in.Any(), in.Any(), in.Any(), in.Any(), in.Any(), in.Any(), in.Any(),
-                            in.Any());
+  sheet.LocalColor.SetColor(in.Any(), in.Any(), in.Any(), in.Any(), in.Any(), in.Any(), in.Any(), in.Any());
   sheet.ScreenColor.SetTone(in.Any(), in.Any(), in.Any(), in.Any());
   sheet.ShiftHue(in.Any());
   gfx::TLumenBoard board(in.Byte() % 130, in.Byte() % 50);
@@ -54,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gfx::TLumenSheet target(23, 11);
   while (in.Pos < in.Size) {
     switch (in.Byte() % 9) {
-      case 0: board.DrawSheet(in.Any(), in.Any(), sheet, in.Rect()); break;
-      case 1: board.DrawSheetStretched(in.Rect(), sheet, in.Rect()); break;
+      case 0:
+        board.DrawSheet(in.Any(), in.Any(), sheet, in.Rect());
+        break;
+      case 1:
+        board.DrawSheetStretched(in.Rect(), sheet, in.Rect());
+        break;
       case 2: {
         const double cx = in.Scale(), cy = in.Scale();
         const gfx::TRect r = in.Rect();
@@ -78,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         board.DrawSheetRippled(cx, cy, sheet, r, hw, hh, amp, period, phase, in.Scale());
         break;
       }
-      case 5: other.CopyBoard(in.Any(), in.Any(), board, in.Rect()); break;
-      case 6: other.StretchBoard(in.Rect(), board, in.Rect()); break;
-      case 7: board.FillRectColor(in.Rect(), in.Byte(), in.Byte(), in.Byte()); break;
+      case 5:
+        other.CopyBoard(in.Any(), in.Any(), board, in.Rect());
+        break;
+      case 6:
+        other.StretchBoard(in.Rect(), board, in.Rect());
+        break;
+      case 7:
+        board.FillRectColor(in.Rect(), in.Byte(), in.Byte(), in.Byte());
+        break;
       default: {
         target.DrawSheet(in.Any(), in.Any(), sheet, in.Rect());
         target.FillIndex(in.Rect(), in.Byte());
@@ -90,5 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game_errors.h"
 #include "gfx/board.h"
 #include "gfx/image.h"
 #include "gfx/sheet.h"
@@ -35,13 +36,7 @@ inline void UseDecodedImage(const TLumenBitmap& bitmap) {
 template <typename Decode>
 int FuzzDecoder(const uint8_t* data, size_t size, Decode decode) {
   TLumenBitmap bitmap;
-  try {
-    decode(bitmap, std::span<const uint8_t>(data, size));
-  } catch (const EInvalidGraphic&) {
-    return 0;
-  } catch (const EZlibError&) {
-    return 0;
-  }
+  if (!fuzzing::Guard([&] { decode(bitmap, std::span<const uint8_t>(data, size)); })) return 0;
   UseDecodedImage(bitmap);
   return 0;
 }

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "game_errors.h"
 #include "platform/movie_decoder.h"
 
 namespace {
 constexpr int kMaxPictures = 48;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const int width = 1 + (data[0] & 0x3F);
   const int height = 1 + (data[0] >> 6) * 16;
@@ -25,5 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.TakeSound(sound);
     if (sound.size() % 2 != 0) __builtin_trap();
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

@@ -4,6 +4,11 @@
 // pages, the battle must neither read outside its tables nor loop forever
 // without frames.
 //
+// To keep the fuzzer quick, Shift (which cuts the battle's waits short) is
+// held unless a key byte says otherwise, most frames are not drawn, and an
+// input ends once the battle has stood still (same phase, cursors, messages
+// and hit points) for a while.
+//
 // Input: byte 0 is the number n of key bytes, the next n bytes are the keys
 // of the frames (repeated), then two bytes give the length of the enemy
 // list's bytes; the enemy list follows, and the troop list is the rest.
@@ -32,13 +37,43 @@
 #include "state/save_data.h"
 #include "windows/message_pool.h"
 #include "windows/message_window.h"
+#include "game_errors.h"
 
 namespace {
 
-constexpr uint64_t kFrameBudget = 2500;
+constexpr uint64_t kFrameBudget = 600;
+/// Frames without any change of the battle after which the input ends.
+constexpr int kStillFrames = 120;
+/// One frame in this many is drawn; the others are skipped the way the game
+/// skips drawing when it lags behind.
+constexpr uint64_t kDrawEvery = 8;
 
-/// Raised from the frame wait once the budget is spent.
+/// Raised from the frame wait once the budget is spent or the battle stands still.
 struct EOutOfFrames {};
+
+/// What changes while a battle moves on.
+uint64_t BattleSignature(const TLcfBattleScene& scene) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+  mix(scene.Phase);
+  mix(scene.ActorIndex);
+  mix(scene.MessageLine);
+  mix(static_cast<int64_t>(scene.ActionOrder.size()));
+  mix(scene.PartyCommandWindow.CursorIndex);
+  mix(scene.ActorCommandWindow.CursorIndex);
+  for (int i = 0; i < scene.Enemies.Count(); ++i) {
+    const TLcfgUnitItem* e = scene.Enemies.Items(i);
+    mix(e->Hp);
+    mix(e->Sp);
+    mix(e->Present);
+  }
+  for (int id = 1; id <= 2; ++id) {
+    const TLcfgPlayerItem& a = state::ActorById(id);
+    mix(a.Hp);
+    mix(a.Sp);
+  }
+  return h;
+}
 
 void WritePicture(const std::filesystem::path& path, int w, int h) {
   gfx::TLumenBitmap b;
@@ -110,6 +145,8 @@ struct World {
   const uint8_t* keys = nullptr;
   size_t keyCount = 0;
   uint64_t frames = 0;
+  uint64_t signature = 0;
+  int stillFrames = 0;
 
   World() {
     folder = std::filesystem::temp_directory_path() / ("storyloom-fuzz-battle-" + std::to_string(getpid()));
@@ -125,12 +162,23 @@ struct World {
     draw.Initialize();
     draw.OnFrameWaitCompleted = [this](uint64_t) {
       if (++frames > kFrameBudget) throw EOutOfFrames();
+      const uint64_t now = BattleSignature(*scene);
+      stillFrames = now == signature ? stillFrames + 1 : 0;
+      signature = now;
+      if (stillFrames > kStillFrames) throw EOutOfFrames();
+      // The frame clock is held a dozen frames behind (drawing is skipped)
+      // and catches up for every kDrawEvery-th frame, which is drawn.
+      if (frames % kDrawEvery == 0) {
+        draw.ResetTiming();
+      } else if (const int lag = draw.LagCount(); lag < 12) {
+        platform::headless::Clock(platform).Advance(static_cast<uint32_t>((12 - lag) * 17));
+      }
       const uint8_t k = keyCount ? keys[frames % keyCount] : 0;
       devices.SetKey(platform::vk::Return, (k & 3) == 1);
       devices.SetKey(platform::vk::Escape, (k & 3) == 2);
       devices.SetKey(platform::vk::Down, (k & 0x0C) == 4);
       devices.SetKey(platform::vk::Up, (k & 0x0C) == 8);
-      devices.SetKey(platform::vk::Shift, (k & 0x10) != 0);
+      devices.SetKey(platform::vk::Shift, (k & 0x10) == 0);
       input.Sample(true);
     };
     BuildDatabase(database);
@@ -167,15 +215,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.keys = data + 1;
   w.keyCount = keyCount;
   w.frames = 0;
+  w.stillFrames = 0;
   platform::Random().Seed(keyCount * 131 + size);
-  try {
+  const bool decoded = fuzzing::Guard([&] {
     data::TMemoryStream enemies(data + at, enemyBytes);
     w.database.Monster.LoadFromStream(enemies);
     data::TMemoryStream troops(data + at + enemyBytes, size - at - enemyBytes);
     w.database.MonGroup.LoadFromStream(troops);
-  } catch (const std::exception&) {
-    return 0;  // bytes that do not decode
-  }
+  });
+  if (!decoded) return 0;  // bytes that do not decode
   if (w.database.MonGroup.Count() == 0) return 0;
   w.save->ClearAll();
   for (int id = 1; id <= 2; ++id) state::ActorById(id).FullRecover();
@@ -190,15 +238,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scene.DefeatContinues = (data[0] & 2) != 0;
   scene.PartyStrikesFirst = (data[0] & 4) != 0;
   state::GameSystem().Scene = SceneBattle;
+  // Lookups of records the bytes name but the database lacks end the battle.
   try {
-    while (state::GameSystem().Scene == SceneBattle) {
-      w.input.UpdateInput();
-      scene.Update();
-      if (state::GameSystem().Scene == SceneBattle) scene.DrawFrame();
-    }
+    fuzzing::Guard([&] {
+      while (state::GameSystem().Scene == SceneBattle) {
+        w.input.UpdateInput();
+        scene.Update();
+        if (state::GameSystem().Scene == SceneBattle) scene.DrawFrame();
+      }
+    });
   } catch (const EOutOfFrames&) {
-  } catch (const std::runtime_error&) {
-    // Lookups of records the bytes name but the database lacks.
   }
   script::Battle().Clear();
   scene.Reset();

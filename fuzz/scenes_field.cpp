@@ -3,8 +3,9 @@
 // message window anywhere, must draw inside the board and read nothing
 // outside the map, the chipset tables or the panorama picture.
 //
-// Input: byte 0 is the number n of frames, the next n bytes drive one frame
-// each (shake, message window); the rest is the map file.
+// Input: byte 0 is the number n of frame bytes, the next n bytes drive one
+// frame each (shake, message window), the first kMaxFrames of them only; the
+// rest is the map file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,8 +28,13 @@
 #include "state/map_runtime.h"
 #include "state/party.h"
 #include "state/save_data.h"
+#include "game_errors.h"
 
 namespace {
+
+/// Frames played at most per input: each is a whole field update and
+/// drawing, and more of them only repeat what the first ones cover.
+constexpr size_t kMaxFrames = 16;
 
 /// Shake and message window as the frame's byte says.
 /// Nothing else runs or draws.
@@ -135,25 +141,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.scene.FadedIn = true;
   w.draw.Board.SetBrightness(100);
   state::GameSystem().Scene = SceneField;
-  try {
+  // A damaged map, a chipset or panorama the game does not have ends the input.
+  const bool loaded = fuzzing::Guard([&] {
     state::Party()->PlaceAt(1, 2, 2);
     w.scene.MapLoaded();
     w.scene.LoadPanorama();
-  } catch (const std::runtime_error&) {
-    return 0;  // a damaged map, a chipset or panorama the game does not have
-  }
-  for (size_t f = 0; f < frames; ++f) {
+  });
+  if (!loaded) return 0;
+  for (size_t f = 0; f < frames && f < kMaxFrames; ++f) {
     const uint8_t b = frameBytes[f];
     w.parts.shakeX = (b & 0x0F) * ((b & 0x10) ? -4096 : 3);
     w.parts.shakeY = (b >> 5) * ((b & 0x10) ? 3 : -4096);
     w.parts.message = {true, (b & 1) != 0, (b & 2) != 0, b % 3, 0};
-    try {
+    const bool drawn = fuzzing::Guard([&] {
       w.scene.Update();
       if (state::MapState()) state::MapState()->ScrollRight(((b * 37) & 0x3FF) - 256);
       w.scene.Draw();
-    } catch (const std::runtime_error&) {
-      return 0;
-    }
+    });
+    if (!drawn) return 0;
   }
   return 0;
 }

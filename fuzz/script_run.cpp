@@ -22,6 +22,7 @@
 #include "data/map_tree.h"
 #include "data/stream.h"
 #include "fuzz_bytes.h"
+#include "game_errors.h"
 #include "platform/random.h"
 #include "script/dispatcher.h"
 #include "script/globals.h"
@@ -141,17 +142,10 @@ void CheckScripter(const TLcfgBaseScripter& s) {
 }
 
 /// Runs one driver; false when it raised (the game would stop there).
+/// A line's operands may name a record or a file the small world does not hold.
 template <class F>
 bool Guarded(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const data::ELookupError&) {
-  } catch (const script::ECallLimit&) {
-  } catch (const data::EStreamRead&) {
-    // A line's operands name a record the small world does not hold.
-  }
-  return false;
+  return fuzzing::Guard(f);
 }
 
 }  // namespace

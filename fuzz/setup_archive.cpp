@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game_errors.h"
 #include "setup/lha_archive.h"
 
 namespace {
@@ -29,8 +30,13 @@ class TCountingSink final : public setup::ILhaSink {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   TCountingSink sink;
   setup::ReadLhaArchiveBytes(data, size, sink);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

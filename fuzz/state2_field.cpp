@@ -7,16 +7,17 @@
 // vehicle's, 4 the map runtime's, 5 a move route for event 1 with byte 1 as
 // its frequency); the record or route is a BER length and that many bytes;
 // the bytes after it are the input of one frame each.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include "data/database.h"
 #include "data/map.h"
 #include "data/map_tree.h"
 #include "data/stream.h"
+#include "game_errors.h"
 #include "platform/random.h"
 #include "shell/globals.h"
 #include "shell/multi_input.h"
@@ -27,7 +28,6 @@
 #include "state/save_data.h"
 
 namespace {
-
 
 struct World {
   data::TLcfDataBase database;
@@ -121,13 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.Reset();
   const int what = data[0] % 6;
   data::TMemoryStream s(data + 1, size - 1);
-  try {
+  // A damaged record or a party placed on a map that does not exist ends the input.
+  const bool loaded = fuzzing::Guard([&] {
     if (what == 5) {
       const int frequency = s.ReadByte();
       const size_t n = data::ReadBerLength(s);
       const uint8_t* route = s.Take(n);
       state::MapState()->Events().ItemAt(0).StartForcedRoute(route, n, (frequency & 16) != 0, (frequency & 32) != 0,
-                                                           frequency & 15);
+                                                             frequency & 15);
     } else {
       const size_t n = data::ReadBerLength(s);
       data::TMemoryStream record(s.Take(n), n);
@@ -136,10 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    : static_cast<data::TCatalogBaseItem*>(state::Vehicle(what));
       target->LoadFromStream(record);
     }
-  } catch (const std::runtime_error&) {
-    // A damaged record or a party placed on a map that does not exist.
-    return 0;
-  }
+  });
+  if (!loaded) return 0;
   static const int kDirections[5] = {0, 2, 4, 6, 8};
   for (int frame = 0; frame < 240 && !s.AtEnd(); ++frame) {
     const uint8_t b = s.ReadByte();
@@ -148,12 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.input.Held = static_cast<uint16_t>((b & 0x80) ? ButtonCtrl : 0);
     state::GameSystem().Scene = SceneField;
     TLcfgMap& m = *state::MapState();
-    try {
+    // A script-set chipset or map the database does not hold ends the input.
+    const bool moved = fuzzing::Guard([&] {
       for (int i = 0; i < m.CharacterCount(); ++i) m.CharacterAt(i)->Updated = 0;
       for (int i = 0; i < m.CharacterCount(); ++i) m.CharacterAt(i)->Update();
-    } catch (const std::runtime_error&) {
-      return 0;  // a script-set chipset or map the database does not hold
-    }
+    });
+    if (!moved) return 0;
     for (int i = 0; i < m.CharacterCount(); ++i) CheckCharacter(*m.CharacterAt(i));
     (void)state::Party()->PanFramesLeft();
   }

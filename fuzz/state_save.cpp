@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data_fuzz_util.h"
+#include "game_errors.h"
 #include "gfx/bitmap.h"
 #include "platform/file_io.h"
 #include "shell/globals.h"
@@ -29,14 +30,7 @@ TLcfgSaveData& World() {
 
 template <class F>
 bool Loads(F&& load) {
-  try {
-    load();
-    return true;
-  } catch (const data::EStreamRead&) {
-  } catch (const platform::EFOpenError&) {
-  } catch (const gfx::EInvalidGraphic&) {
-  }
-  return false;
+  return fuzzing::Guard(load);
 }
 
 }  // namespace

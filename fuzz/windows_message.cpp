@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "game_errors.h"
 #include "gfx/board.h"
 #include "shell/globals.h"
 #include "shell/multi_input.h"
@@ -48,7 +49,7 @@ World& TheWorld() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+static int RunInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   World& world = TheWorld();
   TLcfgSystem& system = world.save->System;
@@ -90,5 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window.Update();
     if (frame % 16 == 0) window.DrawMessageOn(world.board);
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::Guard([&] { RunInput(data, size); });
   return 0;
 }

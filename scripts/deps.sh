@@ -7,6 +7,8 @@ STORYLOOM_PACKAGES=(
   liblhasa-dev libgtk-3-dev xfonts-shinonome
 )
 STORYLOOM_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libpng-dev xvfb)
+# fuzz/campaign.sh: clang with libFuzzer and the sanitizer runtimes.
+STORYLOOM_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 storyloom_install() {
   local missing=()

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "audio/cadenza.h"
+#include "data/error_message.h"
+#include "data/stream.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/platform.h"
@@ -180,7 +182,7 @@ void TFormLcfGameMain::SetupBattleTest() {
   if (start == word.size()) valid = false;
   for (size_t i = start; i < word.size() && valid; ++i) valid = word[i] >= '0' && word[i] <= '9';
   if (valid && word.size() - start > 9) valid = false;
-  if (!valid) throw std::runtime_error("無効な敵グループが指定されました。");
+  if (!valid) throw data::ELookupError(data::msg::InvalidMonGroup);
   const data::TLcfSystem& dbSystem = state::DataBaseSystem();
   scenes::PrepareBattle(static_cast<int>(std::stol(word)), dbSystem.BattleTestBackdrop, true, false, false, {}, false);
 

@@ -21,6 +21,7 @@
 #include "shell/file_lookup.h"
 #include "shell/globals.h"
 #include "shell/input_script.h"
+#include "state/globals.h"
 #include "state/save_data.h"
 
 using shell::ApplyCommandWords;
@@ -42,6 +43,16 @@ uint64_t ParseCount(const std::string& option, const std::string& text) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
     throw std::invalid_argument(option + " needs a whole number, not \"" + text + "\"");
   return std::stoull(text);
+}
+
+/// Days from 1 January 1970 to the given civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
 }
 
 bool HoldsDatabase(const std::string& folder) {
@@ -112,6 +123,26 @@ class TRunHooks {
 
 }  // namespace
 
+double ParseClockDate(const std::string& option, const std::string& text) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  const auto bad = [&] {
+    return std::invalid_argument(option + " needs YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS], not \"" + text + "\"");
+  };
+  const size_t digits = text.find_first_not_of("0123456789-T:");
+  if (digits != std::string::npos) throw bad();
+  const int fields =
+      std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail);
+  const bool shape =
+      (fields == 3 && text.size() == 10) || (fields == 5 && text.size() == 16) || (fields == 6 && text.size() == 19);
+  if (!shape || year < 1900 || month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) throw bad();
+  static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day < 1 || day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) throw bad();
+  // Day 0 is 30 December 1899, which is 25569 days before 1 January 1970.
+  return static_cast<double>(DaysFromCivil(year, month, day) + 25569) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
 TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
   TRunOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -136,6 +167,8 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args) {
       o.frames = ParseCount(a, value());
     else if (a == "--seed")
       o.seed = ParseCount(a, value());
+    else if (a == "--clock")
+      o.clockStart = ParseClockDate(a, value());
     else if (a == "--input")
       o.inputFile = value();
     else if (a == "--save-state")
@@ -202,6 +235,26 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
   platform::Random().Seed(options.seed
                               ? *options.seed
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+  // The time saves record. Headless runs count it on their virtual clock
+  // from a fixed start (or --clock), so that a run repeats to the byte;
+  // windowed play keeps the real date unless --clock names another.
+  const std::optional<double> clockStart = options.clockStart  ? options.clockStart
+                                           : platform.headless ? std::optional<double>(kHeadlessStartDay)
+                                                               : std::nullopt;
+  struct TClockScope {
+    std::function<double()> before = state::State().Now;
+    ~TClockScope() { state::State().Now = before; }
+  } clockScope;
+  if (clockStart) {
+    platform::IClock* clock = platform.clock.get();
+    const uint32_t startMs = clock ? clock->Milliseconds() : 0;
+    const double start = *clockStart;
+    state::State().Now = [clock, startMs, start] {
+      const uint32_t elapsed = clock ? clock->Milliseconds() - startMs : 0;
+      return start + elapsed / 86400000.0;
+    };
+  }
 
   // A game that cannot start ends with code 1 after its message, so that scripts can tell it did not play.
   if (!IsFullPackage() && RuntimePackageFolder().empty()) {

@@ -20,6 +20,10 @@ struct TRunOptions {
   bool headless = false;
   std::optional<uint64_t> frames;  ///< end normally after N frame waits
   std::optional<uint64_t> seed;
+  /// --clock: the date and time the run starts at, as a day count from
+  /// 30 December 1899 (the form saves keep). Headless runs start at
+  /// kHeadlessStartDay without it.
+  std::optional<double> clockStart;
   std::string inputFile;
   std::string saveStateFile;  ///< --save-state: the game state written when the run ends
   std::string audioOutFile;   ///< --audio-out: headless runs keep the mix as a wave file
@@ -32,6 +36,14 @@ struct TRunOptions {
   bool version = false;
   std::vector<std::string> words;  ///< positional words, options removed
 };
+
+/// Headless runs start their clock at 1 January 2000, 00:00 unless --clock
+/// says otherwise, so that the save time in their saves repeats.
+inline constexpr double kHeadlessStartDay = 36526.0;
+
+/// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS]" as a day count from 30 December
+/// 1899; throws std::invalid_argument naming the option on anything else.
+double ParseClockDate(const std::string& option, const std::string& text);
 
 /// Parses the arguments (without the program name). Throws
 /// std::invalid_argument with a one-line explanation on a bad option.

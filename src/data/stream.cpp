@@ -5,6 +5,8 @@
 namespace data {
 
 EStreamRead::EStreamRead() : std::runtime_error(msg::StreamRead) {}
+EStreamRead::EStreamRead(const std::string& file)
+    : std::runtime_error(std::string(msg::StreamRead) + " (" + file + ")") {}
 
 void TMemoryStream::Seek(size_t pos) {
   if (pos > limit_) throw EStreamRead();

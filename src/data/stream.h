@@ -20,6 +20,8 @@ namespace data {
 class EStreamRead : public std::runtime_error {
  public:
   EStreamRead();
+  /// The same message naming the damaged file.
+  explicit EStreamRead(const std::string& file);
 };
 
 /// A lookup by ID or index that found nothing; what() names the kind of record.
@@ -70,7 +72,10 @@ class TMemoryStream {
   }
 
   // Writing appends to the owned buffer (a writing stream starts empty).
-  void WriteByte(uint8_t b) { buffer_.push_back(b); Sync(); }
+  void WriteByte(uint8_t b) {
+    buffer_.push_back(b);
+    Sync();
+  }
   void Write(const void* bytes, size_t count) {
     if (!count) return;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
@@ -80,8 +85,16 @@ class TMemoryStream {
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
   /// The written bytes.
   const std::vector<uint8_t>& Bytes() const { return buffer_; }
-  std::vector<uint8_t> TakeBytes() { auto b = std::move(buffer_); Clear(); return b; }
-  void Clear() { buffer_.clear(); Sync(); pos_ = 0; }
+  std::vector<uint8_t> TakeBytes() {
+    auto b = std::move(buffer_);
+    Clear();
+    return b;
+  }
+  void Clear() {
+    buffer_.clear();
+    Sync();
+    pos_ = 0;
+  }
 
  private:
   friend class TStreamLimit;
@@ -89,7 +102,10 @@ class TMemoryStream {
     if (count > Remaining()) throw EStreamRead();
     return pos_ + count;
   }
-  void Sync() { data_ = buffer_.data(); size_ = limit_ = pos_ = buffer_.size(); }
+  void Sync() {
+    data_ = buffer_.data();
+    size_ = limit_ = pos_ = buffer_.size();
+  }
 
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;

@@ -2,6 +2,7 @@
 // interlaced. Every other chunk is skipped; chunk CRCs are not checked.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,11 +123,11 @@ void DecodePng(TLumenBitmap& bitmap, std::span<const uint8_t> bytes) {
       haveHeader = true;
       const uint32_t w = Be32(body), h = Be32(body + 4);
       const int depth = body[8], colorType = body[9], interlace = body[12];
-      if (depth != 8 || (colorType != 2 && colorType != 3) || interlace != 0)
-        throw EInvalidGraphic(kUnsupportedPng);
+      if (depth != 8 || (colorType != 2 && colorType != 3) || interlace != 0) throw EInvalidGraphic(kUnsupportedPng);
       if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) Invalid();
-      if (uint64_t(w) * uint64_t(h) > uint64_t(kMaxImagePixels))
-        throw EInvalidGraphic(kUnsupportedPng);
+      // A picture without rows still gets a row buffer as wide as it says:
+      // its width alone must keep within the limit too.
+      if (uint64_t(w) * std::max<uint64_t>(h, 1) > uint64_t(kMaxImagePixels)) throw EInvalidGraphic(kUnsupportedPng);
       bpp = colorType == 2 ? 3 : 1;
       bitmap.Reset(colorType == 2 ? 24 : 8, int(w), int(h), kUnsupportedPng);
       height = int(h);
@@ -196,8 +197,7 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, 
 }  // namespace
 
 std::vector<uint8_t> EncodePng(const TLumenBitmap& bitmap) {
-  if (bitmap.BitsPerPixel() != 8 && bitmap.BitsPerPixel() != 24)
-    throw EInvalidGraphic("画像フォーマットが不正です");
+  if (bitmap.BitsPerPixel() != 8 && bitmap.BitsPerPixel() != 24) throw EInvalidGraphic("画像フォーマットが不正です");
   const bool indexed = bitmap.BitsPerPixel() == 8;
   std::vector<uint8_t> out(kSignature, kSignature + 8);
   uint8_t header[13] = {};
@@ -237,8 +237,7 @@ std::vector<uint8_t> EncodePng(const TLumenBitmap& bitmap) {
   }
   uLongf packedSize = compressBound(uLong(raw.size()));
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) !=
-      Z_OK)
+  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
     throw EZlibError("Zlib Error");
   PutChunk(out, "IDAT", packed.data(), packedSize);
   PutChunk(out, "IEND", nullptr, 0);

@@ -79,7 +79,7 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    throw std::runtime_error("Cannot write file \"" + path + "\". " + std::strerror(err));
+    throw EFOpenError("Cannot write file \"" + path + "\". " + std::strerror(err));
   }
 }
 

@@ -23,7 +23,7 @@ bool TryReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
 
 /// Writes a whole file safely: a temporary file in the same folder, flushed
 /// to disk, then renamed over the old one. The old file stays intact on any
-/// failure. Throws EFOpenError (or std::runtime_error) describing the failure.
+/// failure. Throws EFOpenError describing the failure.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// True when the folder exists and we may create files in it.

@@ -37,10 +37,18 @@ void TLcfgSaveHeader::GetVarData(int id, TCatalogVarData& v, bool) {
     return v.DefineInteger(LCF_ELEMENT(FaceIndex, member), 0, kFaceIndexes[member]);
   }
   switch (id) {
-    case 1: v.DefineReal(LCF_FIELD(SavedAt), 0.0, "saved_at"); break;
-    case 11: v.DefineString(LCF_FIELD(LeaderName), TOmit::IfEmpty, "leader_name"); break;
-    case 12: v.DefineInteger(LCF_FIELD(LeaderLevel), 0, "leader_level"); break;
-    case 13: v.DefineInteger(LCF_FIELD(LeaderHp), 0, "leader_hp"); break;
+    case 1:
+      v.DefineReal(LCF_FIELD(SavedAt), 0.0, "saved_at");
+      break;
+    case 11:
+      v.DefineString(LCF_FIELD(LeaderName), TOmit::IfEmpty, "leader_name");
+      break;
+    case 12:
+      v.DefineInteger(LCF_FIELD(LeaderLevel), 0, "leader_level");
+      break;
+    case 13:
+      v.DefineInteger(LCF_FIELD(LeaderHp), 0, "leader_hp");
+      break;
   }
 }
 
@@ -89,19 +97,18 @@ std::unique_ptr<data::TCatalogItem> TLcfgPendingList::Make(int id) {
 
 TLcfgSaveData::TLcfgSaveData() {
   // Each part is named after its chunk constant: ChunkVehicle1 dumps as "vehicle_1".
-#define SAVE_PART(part, name) {Chunk##part, #part, name}
+#define SAVE_PART(part, name) \
+  { Chunk##part, #part, name }
   static const struct {
     int Chunk;
     const char* Member;
     const char* Name;
-  } kParts[] = {SAVE_PART(Header, "header"),         SAVE_PART(System, "system"),
-                SAVE_PART(Screen, "screen"),         SAVE_PART(Pictures, "pictures"),
-                SAVE_PART(Party, "party"),           SAVE_PART(Vehicle1, "vehicle_1"),
-                SAVE_PART(Vehicle2, "vehicle_2"),    SAVE_PART(Vehicle3, "vehicle_3"),
-                SAVE_PART(Actors, "actors"),         SAVE_PART(PartyInfo, "party_info"),
-                SAVE_PART(Teleport, "teleport"),     SAVE_PART(Map, "map"),
-                SAVE_PART(Panorama, "panorama"),     SAVE_PART(Scripter, "scripter"),
-                SAVE_PART(CommonEvents, "common_events")};
+  } kParts[] = {
+      SAVE_PART(Header, "header"),        SAVE_PART(System, "system"),      SAVE_PART(Screen, "screen"),
+      SAVE_PART(Pictures, "pictures"),    SAVE_PART(Party, "party"),        SAVE_PART(Vehicle1, "vehicle_1"),
+      SAVE_PART(Vehicle2, "vehicle_2"),   SAVE_PART(Vehicle3, "vehicle_3"), SAVE_PART(Actors, "actors"),
+      SAVE_PART(PartyInfo, "party_info"), SAVE_PART(Teleport, "teleport"),  SAVE_PART(Map, "map"),
+      SAVE_PART(Panorama, "panorama"),    SAVE_PART(Scripter, "scripter"),  SAVE_PART(CommonEvents, "common_events")};
 #undef SAVE_PART
   for (const auto& part : kParts) {
     SlotAt(part.Chunk)->Member = part.Member;
@@ -110,8 +117,8 @@ TLcfgSaveData::TLcfgSaveData() {
   SlotAt(ChunkHeader)->Record = &Header;
   SlotAt(ChunkSystem)->Record = &System;
   SlotAt(ChunkPartyInfo)->Record = &PartyInfo;
-  for (int chunk : {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama,
-                    ChunkScripter})
+  for (int chunk :
+       {ChunkScreen, ChunkParty, ChunkVehicle1, ChunkVehicle2, ChunkVehicle3, ChunkMap, ChunkPanorama, ChunkScripter})
     InstallRecord(chunk, std::make_unique<TLcfgPendingRecord>());
   // The party, the vehicles and the map runtime.
   InstallRecord(ChunkParty, std::make_unique<TLcfgParty>(0));
@@ -175,8 +182,10 @@ void TLcfgSaveData::InstallList(int chunk, std::unique_ptr<data::TCatalog> list,
 void TLcfgSaveData::GetVarData(int id, TCatalogVarData& v, bool) {
   TSlot* slot = SlotAt(id);
   if (!slot) return;
-  if (slot->Record) v.DefineRecord(data::TField<data::TCatalogBaseItem>{slot->Record, slot->Member}, slot->Name);
-  else if (slot->List) v.DefineList(data::TField<data::TCatalog>{slot->List, slot->Member}, slot->Name);
+  if (slot->Record)
+    v.DefineRecord(data::TField<data::TCatalogBaseItem>{slot->Record, slot->Member}, slot->Name);
+  else if (slot->List)
+    v.DefineList(data::TField<data::TCatalog>{slot->List, slot->Member}, slot->Name);
 }
 
 void TLcfgSaveData::ClearAll() {
@@ -186,8 +195,10 @@ void TLcfgSaveData::ClearAll() {
     if (slot.Record && slot.Record != &PartyInfo) slot.Record->Clear();
   for (TSlot& slot : slots_) {
     if (!slot.List) continue;
-    if (slot.ClearList) slot.ClearList(*slot.List);
-    else slot.List->Clear();
+    if (slot.ClearList)
+      slot.ClearList(*slot.List);
+    else
+      slot.List->Clear();
   }
   PartyInfo.Clear();
 }
@@ -196,7 +207,7 @@ void TLcfgSaveData::NewGame() {
   ClearAll();
   const data::TLcfMapTree* tree = data::DataGlobals().MapTree;
   const int map = tree ? tree->StartPosition().Party().MapID : 0;
-  if (map == 0) throw std::runtime_error(data::msg::NoStartPosition);
+  if (map == 0) throw data::ELookupError(data::msg::NoStartPosition);
   state::Links().StartTeleport(map, tree->StartPosition().Party().X, tree->StartPosition().Party().Y);
 }
 
@@ -254,8 +265,10 @@ void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
     data::TStreamLimit chunk(s, length);
     const bool wanted = parse == TSaveParse::Whole || id == ChunkHeader;
     if (TSlot* slot = id <= kLastChunk ? SlotAt(static_cast<int>(id)) : nullptr; slot && wanted) {
-      if (slot->Record) slot->Record->LoadFromStream(s);
-      else if (slot->List) slot->List->LoadFromStream(s);
+      if (slot->Record)
+        slot->Record->LoadFromStream(s);
+      else if (slot->List)
+        slot->List->LoadFromStream(s);
     }
     chunk.Finish();
     if (parse == TSaveParse::HeaderOnly && id == ChunkHeader) return;
@@ -268,8 +281,10 @@ void TLcfgSaveData::Parse(const uint8_t* bytes, size_t size, TSaveParse parse) {
 
 void TLcfgSaveData::LoadFromBytes(const uint8_t* bytes, size_t size, TSaveParse parse) {
   HeaderOnly = parse == TSaveParse::HeaderOnly;
-  if (HeaderOnly) Header.Clear();
-  else ClearAll();
+  if (HeaderOnly)
+    Header.Clear();
+  else
+    ClearAll();
   Parse(bytes, size, parse);
 }
 
@@ -277,7 +292,15 @@ void TLcfgSaveData::SaveToFile(const std::string& path) { platform::WriteFileAto
 
 void TLcfgSaveData::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
-  LoadFromBytes(bytes.data(), bytes.size(), TSaveParse::Whole);
+  // The message of a damaged save names the file, so that the player knows
+  // which one to put aside; the game still ends on it.
+  try {
+    LoadFromBytes(bytes.data(), bytes.size(), TSaveParse::Whole);
+  } catch (const data::EStreamRead&) {
+    throw data::EStreamRead(path);
+  } catch (const data::ELookupError& e) {
+    throw data::ELookupError(std::string(e.what()) + " (" + path + ")");
+  }
 }
 
 void TLcfgSaveData::Save(int slot) {

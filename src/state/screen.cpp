@@ -273,7 +273,8 @@ void TLcfgScreen::UpdateScreen() {
     ShakeX = 0;
   } else {
     const int64_t power = ShakePower, speed = ShakeSpeed;
-    const int angle = int((int64_t(ShakeFrames) * (speed + 2) * 4) & 255);
+    // Only the low 8 bits count: unsigned arithmetic gives them without overflow for any saved values.
+    const int angle = int((uint64_t(ShakeFrames) * uint64_t(speed + 2) * 4u) & 255u);
     const double aim = std::trunc(gfx::Sin256(angle) * double(2 * power + 1));
     const int64_t step = std::max<int64_t>(0, power * speed / 4 + 1);
     const int64_t diff = int64_t(aim) - ShakeX;

@@ -180,6 +180,21 @@ TEST(GameLoop, OptionsAndGameFolderChoice) {
   EXPECT_EQ(app::ChooseGameFolder(withGame, program.str(), current.str(), "/fallback"), "/somewhere/else/");
 }
 
+TEST(GameLoop, ClockDatesAreDayCountsFromTheLastDayOf1899) {
+  struct Case {
+    const char* text;
+    double day;
+  };
+  for (const Case& c : {Case{"1900-01-01", 2.0}, Case{"2000-01-01", 36526.0}, Case{"2000-03-01T06:00", 36586.25},
+                        Case{"2031-04-05T18:30:36", 47943.0 + (18 * 3600 + 30 * 60 + 36) / 86400.0}}) {
+    EXPECT_DOUBLE_EQ(app::ParseClockDate("--clock", c.text), c.day) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(*app::ParseRunOptions({"--clock", "2000-01-02"}).clockStart, 36527.0);
+  for (const char* bad : {"", "2000-1-1", "2000-01-01 10:00", "2000-13-01", "2001-02-29", "2000-01-01T24:00",
+                          "2000-01-01T10", "2000-01-01T10:00:00:00", "1800-01-01", "x"})
+    EXPECT_THROW(app::ParseClockDate("--clock", bad), std::invalid_argument) << bad;
+}
+
 TEST(GameLoop, AGameWithUpperCaseFileNamesStartsWithItsTitle) {
   Game g;
   for (const char* extension : {"ini", "ldb", "lmt"}) {

@@ -1,11 +1,15 @@
 // Saving and loading through the program: a scribe opens the save screen,
 // the game is saved into slot 1, and a second run continues from it by the
 // title's continue. A save that cannot be written leaves every file as it
-// was and the game running. In test play F9 opens the debug screen.
+// was and the game running. Headless runs keep time on their virtual clock,
+// so two runs with the same seed and keys save the same bytes; a damaged
+// save names its file in the message that ends the game. In test play F9
+// opens the debug screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/database.h"
@@ -64,18 +68,19 @@ struct GameRun {
 };
 
 /// Plays the game in `game` in test play with the keys; the dumped state after.
-void Play(GameRun& run, const TempDir& out, const fs::path& game, const std::string& keys, int frames) {
+void Play(GameRun& run, const TempDir& out, const fs::path& game, const std::string& keys, int frames,
+          const std::string& options = "") {
   WriteFile(out.path() / "keys.txt", keys);
   const fs::path state = out.path() / "state.lsd", errors = out.path() / "errors.txt";
   fs::remove(state);
   const std::string command = (testsupport::BinaryDir() / "storyrun").string() + " --headless --seed 3 --game " +
                               game.string() + " --input " + (out.path() / "keys.txt").string() + " --frames " +
-                              std::to_string(frames) + " --save-state " + state.string() + " TestPlay >/dev/null 2>" +
-                              errors.string();
+                              std::to_string(frames) + " --save-state " + state.string() + " " + options +
+                              " TestPlay >/dev/null 2>" + errors.string();
   const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.errors = testsupport::ReadFile(errors);
-  run.state.LoadFromFile(state.string());
+  if (fs::exists(state)) run.state.LoadFromFile(state.string());  // not written when the game ended on an error
 }
 
 // New game, talk to the scribe, save in the slot the screen offers (slot 1).
@@ -116,6 +121,57 @@ TEST(SavesPlay, ASecondRunContinuesFromTheFirstRunsSave) {
   EXPECT_EQ(party->MapId, 1);
   EXPECT_EQ(party->X, 5);
   EXPECT_EQ(party->Y, 5);
+}
+
+TEST(SavesPlay, TwoRunsWithTheSameSeedAndKeysWriteTheSameBytes) {
+  // Each run plays its own copy of the game, with and without a chosen start date.
+  struct Case {
+    std::string options;
+    double firstDay;  ///< the day count the clock starts at
+  };
+  const Case cases[] = {{"", 36526.0}, {"--clock 2031-04-05T18:30", 47943.0 + 18.5 / 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    TempDir out;
+    std::string saves[2], dumps[2];
+    for (int k = 0; k < 2; ++k) {
+      const fs::path game = out.path() / ("game" + std::to_string(k));
+      WriteSaveGame(game);
+      GameRun run;
+      Play(run, out, game, kSaveKeys, 460, c.options);
+      ASSERT_EQ(run.code, 0) << run.errors;
+      saves[k] = testsupport::ReadFile(game / "Save01.lsd");
+      dumps[k] = testsupport::ReadFile(out.path() / "state.lsd");
+      TLcfgSaveData slot;
+      slot.LoadFromFile((game / "Save01.lsd").string());
+      // Saved about six seconds of play after the clock's start.
+      EXPECT_GT(slot.Header.SavedAt, c.firstDay + 1.0 / 86400);
+      EXPECT_LT(slot.Header.SavedAt, c.firstDay + 60.0 / 86400);
+    }
+    ASSERT_FALSE(saves[0].empty());
+    EXPECT_TRUE(saves[0] == saves[1]) << "Save01.lsd differs between the runs";
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "the --save-state dumps differ between the runs";
+  }
+}
+
+TEST(SavesPlay, ADamagedSaveEndsTheGameWithAMessageNamingTheFile) {
+  TempDir out;
+  const fs::path game = out.path() / "game";
+  WriteSaveGame(game);
+  GameRun first;
+  Play(first, out, game, kSaveKeys, 460);
+  ASSERT_EQ(first.code, 0) << first.errors;
+  // The header still reads (the title offers to continue), but a chunk after
+  // it claims more bytes than the file holds.
+  {
+    std::ofstream save(game / "Save01.lsd", std::ios::binary | std::ios::app);
+    save.write("\x0B\x7F", 2);
+  }
+  GameRun second;
+  Play(second, out, game, "150 tap Down\n160 tap Decision\n260 tap Decision\n", 460);
+  EXPECT_EQ(second.code, 1) << "the game ends on the damaged save";
+  EXPECT_NE(second.errors.find("ストリームからの読み込みエラー"), std::string::npos) << second.errors;
+  EXPECT_NE(second.errors.find("Save01.lsd"), std::string::npos) << second.errors;
 }
 
 TEST(SavesPlay, ASaveThatCannotBeWrittenLeavesEveryFileAndTheGameRunning) {

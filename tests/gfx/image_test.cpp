@@ -139,9 +139,8 @@ Bytes MakePng(const std::vector<Chunk>& chunks) {
 
 Chunk Ihdr(uint32_t w, uint32_t h, int depth = 8, int colorType = 3, int interlace = 0) {
   return Chunk{"IHDR",
-               {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24),
-                uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), uint8_t(depth), uint8_t(colorType),
-                0, 0, uint8_t(interlace)}};
+               {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), uint8_t(h >> 24), uint8_t(h >> 16),
+                uint8_t(h >> 8), uint8_t(h), uint8_t(depth), uint8_t(colorType), 0, 0, uint8_t(interlace)}};
 }
 
 // A 3×2 palette image: rows "1 2 3" (filter None) and "4 4 4" stored as Sub of the left pixel.
@@ -174,18 +173,16 @@ TEST(Png, ImageDataAcrossChunks) {
   const Bytes afterHead(z.begin() + 2, z.end()), rest(z.begin() + 5, z.end());
   // Rows split in the middle of a row: fine when IDAT follows.
   TLumenBitmap b;
-  DecodePng(b, MakePng({Ihdr(3, 2), Palette16(), {"IDAT", firstRowPart}, {"IDAT", {}},
-                        {"IDAT", rest}, {"IEND", {}}}));
+  DecodePng(b, MakePng({Ihdr(3, 2), Palette16(), {"IDAT", firstRowPart}, {"IDAT", {}}, {"IDAT", rest}, {"IEND", {}}}));
   ExpectSampleImage(b);
   // … and invalid when any other chunk follows.
-  EXPECT_EQ(MessageOf([&] {
-              DecodePng(b, MakePng({Ihdr(3, 2), {"IDAT", firstRowPart}, {"tEXt", {'a'}},
-                                    {"IDAT", rest}, {"IEND", {}}}));
-            }),
-            "Invalid PNG Image");
+  EXPECT_EQ(
+      MessageOf([&] {
+        DecodePng(b, MakePng({Ihdr(3, 2), {"IDAT", firstRowPart}, {"tEXt", {'a'}}, {"IDAT", rest}, {"IEND", {}}}));
+      }),
+      "Invalid PNG Image");
   // Between rows (here before the first one) other chunks may come.
-  DecodePng(b, MakePng({Ihdr(3, 2), {"IDAT", head}, {"tEXt", {'a'}}, {"IDAT", afterHead},
-                        {"IEND", {}}}));
+  DecodePng(b, MakePng({Ihdr(3, 2), {"IDAT", head}, {"tEXt", {'a'}}, {"IDAT", afterHead}, {"IEND", {}}}));
   ExpectSampleImage(b);
 }
 
@@ -230,14 +227,14 @@ TEST(Png, ChunkRules) {
       {"gray", MakePng({Ihdr(3, 2, 8, 0), idat, iend}), "Unsupported PNG Image"},
       {"interlaced", MakePng({Ihdr(3, 2, 8, 3, 1), idat, iend}), "Unsupported PNG Image"},
       {"far too large", MakePng({Ihdr(100000, 100000), idat, iend}), "Unsupported PNG Image"},
+      {"no rows but far too wide", MakePng({Ihdr(0x1A444941, 0), idat, iend}), "Unsupported PNG Image"},
       {"width beyond 2^31", MakePng({Ihdr(0x80000000u, 1), idat, iend}), "Invalid PNG Image"},
   };
   // No pixels: nothing is decoded, however many rows the header names, and the loader
   // refuses the empty picture.
   TLumenBitmap empty;
   EXPECT_EQ(MessageOf([&] {
-              LoadImageBytes(empty, MakePng({Ihdr(0, 0x20000000), {"IDAT", Deflate(Bytes(4096, 0))},
-                                             iend}));
+              LoadImageBytes(empty, MakePng({Ihdr(0, 0x20000000), {"IDAT", Deflate(Bytes(4096, 0))}, iend}));
             }),
             "ビットマップが空です");
   for (const Case& c : cases) {
