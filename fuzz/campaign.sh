@@ -57,7 +57,10 @@ for t in "${targets[@]}"; do
   status=0
   # New entries go to the first folder (the kept corpus); the committed
   # corpus is read as seeds and left as it is.
+  # A fixed seed (STORYLOOM_FUZZ_SEED, else 1) makes a short run repeat its
+  # mutations, so CI's verdict does not hang on the luck of the draw.
   "$build/fuzz/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=30 \
+    -seed="${STORYLOOM_FUZZ_SEED:-1}" \
     -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1 || status=$?
   after=$(find "$crashes" -type f | wc -l)
   inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

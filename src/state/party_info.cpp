@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "data/database.h"
 #include "state/face.h"
@@ -37,23 +39,59 @@ void TLcfgPartyInfo::GetVarData(int id, TCatalogVarData& v, bool) {
   const uint32_t members = static_cast<uint32_t>(std::max(MemberCount_, 0));
   const uint32_t items = static_cast<uint32_t>(std::max(ItemCount_, 0));
   switch (id) {
-    case 1: v.Define(TCatalogVarData::vkInteger, LCF_FIELD(MemberCount_), 0, "member_count"); v.Counts(2, 2); break;
-    case 2: v.DefineBlock(LCF_FIELD(Members_), members * 2, "members", data::TBlockView::U16); break;
-    case 11: v.Define(TCatalogVarData::vkInteger, LCF_FIELD(ItemCount_), 0, "item_count"); v.Counts(12, 2); break;
-    case 12: v.DefineBlock(LCF_FIELD(ItemIds_), items * 2, "item_ids", data::TBlockView::U16); break;
-    case 13: v.DefineBlock(LCF_FIELD(ItemCounts_), items, "item_counts", data::TBlockView::U8); break;
-    case 14: v.DefineBlock(LCF_FIELD(ItemUses_), items, "item_uses", data::TBlockView::U8); break;
-    case 21: v.DefineInteger(LCF_FIELD(Gold_), 0, "gold"); break;
-    case 23: v.DefineInteger(LCF_FIELD(TimerFrames), 0, "timer_frames"); break;
-    case 24: v.DefineByte(LCF_FIELD(TimerRunning), 0, "timer_running"); break;
-    case 25: v.DefineByte(LCF_FIELD(TimerVisible), 0, "timer_visible"); break;
-    case 26: v.DefineByte(LCF_FIELD(TimerInBattle), 0, "timer_in_battle"); break;
-    case 32: v.DefineInteger(LCF_FIELD(Battles), 0, "battles"); break;
-    case 33: v.DefineInteger(LCF_FIELD(Defeats), 0, "defeats"); break;
-    case 34: v.DefineInteger(LCF_FIELD(Escapes), 0, "escapes"); break;
-    case 35: v.DefineInteger(LCF_FIELD(Victories), 0, "victories"); break;
-    case 41: v.DefineInteger(LCF_FIELD(TurnCount), 0, "turn_count"); break;
-    case 42: v.DefineInteger(LCF_FIELD(StepCount), 0, "step_count"); break;
+    case 1:
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(MemberCount_), 0, "member_count");
+      v.Counts(2, 2);
+      break;
+    case 2:
+      v.DefineBlock(LCF_FIELD(Members_), members * 2, "members", data::TBlockView::U16);
+      break;
+    case 11:
+      v.Define(TCatalogVarData::vkInteger, LCF_FIELD(ItemCount_), 0, "item_count");
+      v.Counts(12, 2);
+      break;
+    case 12:
+      v.DefineBlock(LCF_FIELD(ItemIds_), items * 2, "item_ids", data::TBlockView::U16);
+      break;
+    case 13:
+      v.DefineBlock(LCF_FIELD(ItemCounts_), items, "item_counts", data::TBlockView::U8);
+      break;
+    case 14:
+      v.DefineBlock(LCF_FIELD(ItemUses_), items, "item_uses", data::TBlockView::U8);
+      break;
+    case 21:
+      v.DefineInteger(LCF_FIELD(Gold_), 0, "gold");
+      break;
+    case 23:
+      v.DefineInteger(LCF_FIELD(TimerFrames), 0, "timer_frames");
+      break;
+    case 24:
+      v.DefineByte(LCF_FIELD(TimerRunning), 0, "timer_running");
+      break;
+    case 25:
+      v.DefineByte(LCF_FIELD(TimerVisible), 0, "timer_visible");
+      break;
+    case 26:
+      v.DefineByte(LCF_FIELD(TimerInBattle), 0, "timer_in_battle");
+      break;
+    case 32:
+      v.DefineInteger(LCF_FIELD(Battles), 0, "battles");
+      break;
+    case 33:
+      v.DefineInteger(LCF_FIELD(Defeats), 0, "defeats");
+      break;
+    case 34:
+      v.DefineInteger(LCF_FIELD(Escapes), 0, "escapes");
+      break;
+    case 35:
+      v.DefineInteger(LCF_FIELD(Victories), 0, "victories");
+      break;
+    case 41:
+      v.DefineInteger(LCF_FIELD(TurnCount), 0, "turn_count");
+      break;
+    case 42:
+      v.DefineInteger(LCF_FIELD(StepCount), 0, "step_count");
+      break;
   }
 }
 
@@ -81,7 +119,8 @@ void TLcfgPartyInfo::Clear() {
 void TLcfgPartyInfo::Loaded() {
   // A damaged save may disagree with itself: counts are limited to their
   // blocks (and the party to four), the blocks to their counts.
-  MemberCount_ = std::clamp<int32_t>(MemberCount_, 0, static_cast<int32_t>(std::min<size_t>(Members_.size() / 2, kMaxMembers)));
+  MemberCount_ =
+      std::clamp<int32_t>(MemberCount_, 0, static_cast<int32_t>(std::min<size_t>(Members_.size() / 2, kMaxMembers)));
   Members_.resize(static_cast<size_t>(MemberCount_) * 2);
   const size_t items = std::min(ItemIds_.size() / 2, ItemCounts_.size());
   ItemCount_ = std::clamp<int32_t>(ItemCount_, 0, static_cast<int32_t>(std::min<size_t>(items, 0x7FFFFFFF)));
@@ -90,7 +129,18 @@ void TLcfgPartyInfo::Loaded() {
   // Spent uses missing from the file mean none spent.
   ItemUses_.resize(static_cast<size_t>(ItemCount_), 0);
   Gold_ = std::clamp(Gold_, 0, kMaxGold);
-  for (int i = 0; i < kMaxMembers; ++i) RefreshFace(i);
+  // A member's face the game no longer carries (or a save read where the game
+  // is not) must not make the whole save unreadable: it is not drawn, and a
+  // warning says so, as with the message's face.
+  for (int i = 0; i < kMaxMembers; ++i) {
+    try {
+      RefreshFace(i);
+    } catch (const std::exception& e) {
+      faces_[static_cast<size_t>(i)].ClearSheet();
+      state::Warn("the face of party member " + std::to_string(i + 1) +
+                  " of a saved game cannot be shown: " + e.what());
+    }
+  }
   state::Links().PartyLeaderChanged();
 }
 
@@ -172,8 +222,8 @@ void TLcfgPartyInfo::AddItem(int itemId, int n) {
   }
   int pos = 0;
   while (pos < ItemCount_ && Get16(ItemIds_, pos) < itemId) ++pos;
-  ItemIds_.insert(ItemIds_.begin() + static_cast<std::ptrdiff_t>(pos) * 2, {static_cast<uint8_t>(itemId),
-                                                                           static_cast<uint8_t>(itemId >> 8)});
+  ItemIds_.insert(ItemIds_.begin() + static_cast<std::ptrdiff_t>(pos) * 2,
+                  {static_cast<uint8_t>(itemId), static_cast<uint8_t>(itemId >> 8)});
   ItemCounts_.insert(ItemCounts_.begin() + pos, static_cast<uint8_t>(std::min(kMaxItemCount, n)));
   ItemUses_.insert(ItemUses_.begin() + pos, 0);
   ++ItemCount_;
@@ -233,13 +283,20 @@ bool TLcfgPartyInfo::CanUseNow(int itemId) const {
   state::TStateLinks& links = state::Links();
   if (system.Scene == SceneMenu) {
     switch (f.Kind) {
-      case 6: case 7: case 8: return true;
-      case 10: return f.SwitchInMenu;
+      case 6:
+      case 7:
+      case 8:
+        return true;
+      case 10:
+        return f.SwitchInMenu;
       case 9:
         switch (f.SkillKind) {
-          case 1: return system.TeleportAllowed && links.TeleportChoices() > 1 && !links.PartyFlying();
-          case 2: return system.EscapeAllowed && links.EscapePointSet() && !links.PartyFlying();
-          case 3: return f.SkillSwitchInMenu;
+          case 1:
+            return system.TeleportAllowed && links.TeleportChoices() > 1 && !links.PartyFlying();
+          case 2:
+            return system.EscapeAllowed && links.EscapePointSet() && !links.PartyFlying();
+          case 3:
+            return f.SkillSwitchInMenu;
           case 0: {
             if (!f.SkillOnAllies || !f.SkillHasEffect) return false;
             for (int i = 0; i < MemberCount_; ++i)
@@ -253,9 +310,12 @@ bool TLcfgPartyInfo::CanUseNow(int itemId) const {
   }
   if (system.Scene == SceneBattle) {
     switch (f.Kind) {
-      case 6: return !f.FieldOnly;
-      case 10: return f.SwitchInBattle;
-      case 9: return f.SkillKind == 0 || (f.SkillKind == 3 && f.SkillSwitchInBattle);
+      case 6:
+        return !f.FieldOnly;
+      case 10:
+        return f.SwitchInBattle;
+      case 9:
+        return f.SkillKind == 0 || (f.SkillKind == 3 && f.SkillSwitchInBattle);
     }
   }
   return false;
@@ -264,8 +324,12 @@ bool TLcfgPartyInfo::CanUseNow(int itemId) const {
 // ---------------------------------------------------------------------------
 // Gold and timer
 
-void TLcfgPartyInfo::AddGold(int64_t n) { Gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Gold_} + n, 0, kMaxGold)); }
-void TLcfgPartyInfo::RemoveGold(int64_t n) { Gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Gold_} - n, 0, kMaxGold)); }
+void TLcfgPartyInfo::AddGold(int64_t n) {
+  Gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Gold_} + n, 0, kMaxGold));
+}
+void TLcfgPartyInfo::RemoveGold(int64_t n) {
+  Gold_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Gold_} - n, 0, kMaxGold));
+}
 
 void TLcfgPartyInfo::SetTimer(int64_t seconds) {
   // Far-out values are held first so the product cannot overflow.

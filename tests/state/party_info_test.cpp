@@ -307,3 +307,26 @@ TEST(PartyInfo, ADamagedSaveIsHeldToFourMembersAndItsBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PartyInfo, AMembersFaceTheGameLacksKeepsTheSaveReadable) {
+  // A save whose party member shows a face the game no longer carries (or
+  // one read where the game is not) still loads: that face is not drawn, a
+  // warning says so, and the save is written back as it was.
+  testsupport::StateWorld w;
+  w.links.actors[2];
+  w.party().AddMember(2);
+  w.links.actors[2].Face = {"Nobody", 3};
+  const std::vector<uint8_t> file = w.save->EncodeFile();
+  std::vector<std::string> warnings;
+  state::State().Warning = [&](const std::string& line) { warnings.push_back(line); };
+  EXPECT_NO_THROW(w.save->LoadFromBytes(file.data(), file.size()));
+  state::State().Warning = nullptr;
+  ASSERT_EQ(w.party().MemberAt(1), 2);
+  EXPECT_TRUE(w.party().FaceSheet(1).RectAllTransparent(w.party().FaceSheet(1).BoundsRect()));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(w.save->EncodeFile(), file);
+}
+
+}  // namespace
