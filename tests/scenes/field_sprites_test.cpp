@@ -62,10 +62,13 @@ struct SpriteWorld : FieldSceneWorld {
     return event(id);
   }
 
-  /// The view's top left corner on the map's top left corner.
-  void ViewAtOrigin() {
+  /// The party moved to a tile, the view's top left corner on the map's.
+  TLcfgCharacter& PartyAtWithViewAtOrigin(int x, int y) {
+    party().PlaceAt(1, x, y);
+    DressParty();  // a move takes the leader's sprite again
     runtime().SetScrollX(0);
     runtime().SetScrollY(0);
+    return party();
   }
   ~SpriteWorld() { windows::WindowGlobals().SystemGraphic = nullptr; }
 
@@ -155,36 +158,21 @@ TEST(FieldSprites, EachSituationShowsTheSpriteWhereTheRulesPutIt) {
        20,
        15,
        2,
-       [](SpriteWorld& w) -> TLcfgCharacter& {
-         w.party().PlaceAt(1, 0, 5);
-         w.DressParty();  // a move takes the leader's sprite again
-         w.ViewAtOrigin();
-         return w.party();
-       },
+       [](SpriteWorld& w) -> TLcfgCharacter& { return w.PartyAtWithViewAtOrigin(0, 5); },
        {{8, partyY}, {8 + 320, partyY}},
        {}},
       {"looping up and down",
        20,
        15,
        1,
-       [](SpriteWorld& w) -> TLcfgCharacter& {
-         w.party().PlaceAt(1, 5, 0);
-         w.DressParty();  // a move takes the leader's sprite again
-         w.ViewAtOrigin();
-         return w.party();
-       },
+       [](SpriteWorld& w) -> TLcfgCharacter& { return w.PartyAtWithViewAtOrigin(5, 0); },
        {{partyX, 16}, {partyX, 16 + 240}},
        {}},
       {"looping both ways",
        20,
        15,
        3,
-       [](SpriteWorld& w) -> TLcfgCharacter& {
-         w.party().PlaceAt(1, 0, 0);
-         w.DressParty();  // a move takes the leader's sprite again
-         w.ViewAtOrigin();
-         return w.party();
-       },
+       [](SpriteWorld& w) -> TLcfgCharacter& { return w.PartyAtWithViewAtOrigin(0, 0); },
        {{8, 16}, {8 + 320, 16}, {8 + 320, 16 + 240}, {8, 16 + 240}},
        {}},
       // A map wider than 21 cells needs no copy: the seam never shows twice.
@@ -192,12 +180,7 @@ TEST(FieldSprites, EachSituationShowsTheSpriteWhereTheRulesPutIt) {
        30,
        15,
        2,
-       [](SpriteWorld& w) -> TLcfgCharacter& {
-         w.party().PlaceAt(1, 0, 5);
-         w.DressParty();  // a move takes the leader's sprite again
-         w.ViewAtOrigin();
-         return w.party();
-       },
+       [](SpriteWorld& w) -> TLcfgCharacter& { return w.PartyAtWithViewAtOrigin(0, 5); },
        {{8, partyY}},
        {}},
   };
