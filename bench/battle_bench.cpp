@@ -141,7 +141,7 @@ struct BattleBench {
     for (int id = 1; id <= 2; ++id) state::ActorById(id).FullRecover();
     scene->Reset();
     scene->TroopId = 1;
-    scene->BackgroundName = "B";
+    scene->BackgroundName.assign(1, 'B');
     state::GameSystem().Scene = SceneBattle;
   }
 

@@ -62,13 +62,13 @@ void BM_GfxDrawSheetOpaque(benchmark::State& state) { DrawFull(state, false, 255
 // The opaque blit held to each vector level the processor has, to see what each path gives.
 void BM_GfxDrawSheetOpaqueAtLevel(benchmark::State& state) {
   const auto level = gfx::TVectorLevel(state.range(0));
-  if (level > gfx::VectorLevel()) {
+  if (level > gfx::ProcessorVectorLevel()) {
     state.SkipWithError("not available on this processor");
     return;
   }
   gfx::LimitVectorLevel(level);
   DrawFull(state, false, 255);
-  gfx::LimitVectorLevel(gfx::TVectorLevel::Avx512Vbmi);
+  gfx::LimitVectorLevel(std::nullopt);
 }
 BENCHMARK(BM_GfxDrawSheetOpaqueAtLevel)->Arg(0)->Arg(1)->Arg(2);
 void BM_GfxDrawSheetTransparent(benchmark::State& state) { DrawFull(state, true, 255); }

@@ -239,17 +239,15 @@ int RunStoryRun(platform::Platform& platform, const TRunOptions& options, const 
   // The time saves record. Headless runs count it on their virtual clock
   // from a fixed start (or --clock), so that a run repeats to the byte;
   // windowed play keeps the real date unless --clock names another.
-  const std::optional<double> clockStart = options.clockStart  ? options.clockStart
-                                           : platform.headless ? std::optional<double>(kHeadlessStartDay)
-                                                               : std::nullopt;
+  const bool fixedClock = options.clockStart.has_value() || platform.headless;
   struct TClockScope {
     std::function<double()> before = state::State().Now;
     ~TClockScope() { state::State().Now = before; }
   } clockScope;
-  if (clockStart) {
+  if (fixedClock) {
     platform::IClock* clock = platform.clock.get();
     const uint32_t startMs = clock ? clock->Milliseconds() : 0;
-    const double start = *clockStart;
+    const double start = options.clockStart.value_or(kHeadlessStartDay);
     state::State().Now = [clock, startMs, start] {
       const uint32_t elapsed = clock ? clock->Milliseconds() - startMs : 0;
       return start + elapsed / 86400000.0;

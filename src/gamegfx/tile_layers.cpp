@@ -128,8 +128,8 @@ void TLcfTileLayers::DrawGround(gfx::TLumenBoard& board, const TGrid& grid, cons
     for (int y = top; y < bottom; ++y) {
       const uint16_t* in = Ring_.Row(FloorMod(int64_t(originY) + y, kRingHeight));
       uint16_t* out = board.Row(y) + left;
-      std::memcpy(out, in + ringLeft, size_t(firstPart) * sizeof(uint16_t));
-      if (firstPart < width) std::memcpy(out + firstPart, in, size_t(width - firstPart) * sizeof(uint16_t));
+      gfx::CopyPixels(out, in + ringLeft, size_t(firstPart));
+      if (firstPart < width) gfx::CopyPixels(out + firstPart, in, size_t(width - firstPart));
     }
   }
 }

@@ -1,9 +1,12 @@
 // The sheet blits of the board: 1:1, stretched, zoomed, rotated and rippled.
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -87,8 +90,6 @@ void DrawOpaqueRun(uint16_t* out, const uint8_t* in, int n, const uint16_t* pal,
     if (!transparent || in[i] != 0) out[i] = pal[in[i]];
 }
 
-TVectorLevel gVectorLimit = TVectorLevel::Avx512Vbmi;
-
 #if defined(__x86_64__) || defined(__i386__)
 #define STORYLOOM_GFX_AVX2 1
 
@@ -139,43 +140,98 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i Blend32(__m512i s, __
   return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(r, 11), _mm512_slli_epi16(g, 5)), b);
 }
 
-/// Sixty-four pixels at a time: each half of the palette is a 128-byte table that one byte
-/// permute reads, for the low and the high byte of every entry; bit 7 of the index picks the
-/// half. Index 0 is kept out with masked stores; opacity blends per field in 16-bit lanes.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int DrawRunVbmi(
-    uint16_t* out, const uint8_t* in, int n, const TWidePalette& wide, bool transparent,
-    uint32_t weight) {
-  const __m512i lo0 = _mm512_load_si512(wide.Low), lo1 = _mm512_load_si512(wide.Low + 64);
-  const __m512i lo2 = _mm512_load_si512(wide.Low + 128), lo3 = _mm512_load_si512(wide.Low + 192);
-  const __m512i hi0 = _mm512_load_si512(wide.High), hi1 = _mm512_load_si512(wide.High + 64);
-  const __m512i hi2 = _mm512_load_si512(wide.High + 128), hi3 = _mm512_load_si512(wide.High + 192);
+/// The palette as four 64-byte tables of low bytes and four of high bytes, for byte permutes.
+struct TVbmiTables {
+  __m512i Low[4], High[4];
+};
+
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline TVbmiTables TablesFromWide(
+    const TWidePalette& wide) {
+  TVbmiTables t;
+  for (int q = 0; q < 4; ++q) {
+    t.Low[q] = _mm512_load_si512(wide.Low + 64 * q);
+    t.High[q] = _mm512_load_si512(wide.High + 64 * q);
+  }
+  return t;
+}
+
+/// Byte positions of the low (even) and the high (odd) bytes of 64 words held in two registers.
+struct TByteSplit {
+  alignas(64) uint8_t Even[64];
+  alignas(64) uint8_t Odd[64];
+  constexpr TByteSplit() : Even{}, Odd{} {
+    for (int i = 0; i < 64; ++i) Even[i] = uint8_t(2 * i), Odd[i] = uint8_t(2 * i + 1);
+  }
+};
+constexpr TByteSplit kByteSplit;
+
+/// The same tables straight from the 16-bit palette: one two-register byte permute each.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline TVbmiTables TablesFromPalette(
+    const uint16_t* pal) {
+  const __m512i even = _mm512_load_si512(kByteSplit.Even), odd = _mm512_load_si512(kByteSplit.Odd);
+  TVbmiTables t;
+  for (int q = 0; q < 4; ++q) {
+    const __m512i a = _mm512_loadu_si512(pal + 64 * q), b = _mm512_loadu_si512(pal + 64 * q + 32);
+    t.Low[q] = _mm512_permutex2var_epi8(a, even, b);
+    t.High[q] = _mm512_permutex2var_epi8(a, odd, b);
+  }
+  return t;
+}
+
+/// Up to sixty-four pixels of a run, the ones in `live`: bit 7 of each index picks the half of
+/// the palette, one byte permute each reads the low and the high byte. Index 0 is kept out
+/// with masked stores; opacity blends per field in 16-bit lanes. Nothing outside `live` is
+/// read or written.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void Put64(
+    uint16_t* out, const uint8_t* in, __mmask64 live, const TVbmiTables& t, bool transparent,
+    bool opaque, __m512i h, __m512i k) {
+  const __m512i idx = _mm512_maskz_loadu_epi8(live, in);
+  const __mmask64 draw = transparent ? _mm512_mask_test_epi8_mask(live, idx, idx) : live;
+  if (draw == 0) return;
   // After unpacking, 128-bit lanes hold pixels 0-7, 16-23, 32-39, 48-55 (low unpack) and
   // 8-15, 24-31, 40-47, 56-63 (high unpack); these put them back in order.
   const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
   const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  const __mmask64 top = _mm512_movepi8_mask(idx);
+  const __m512i l = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(t.Low[0], idx, t.Low[1]),
+                                           _mm512_permutex2var_epi8(t.Low[2], idx, t.Low[3]));
+  const __m512i hb = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(t.High[0], idx, t.High[1]),
+                                            _mm512_permutex2var_epi8(t.High[2], idx, t.High[3]));
+  const __m512i a = _mm512_unpacklo_epi8(l, hb), b = _mm512_unpackhi_epi8(l, hb);
+  __m512i p0 = _mm512_permutex2var_epi64(a, first, b);
+  __m512i p1 = _mm512_permutex2var_epi64(a, second, b);
+  if (!opaque) {
+    p0 = Blend32(p0, _mm512_maskz_loadu_epi16(__mmask32(live), out), h, k);
+    p1 = Blend32(p1, _mm512_maskz_loadu_epi16(__mmask32(live >> 32), out + 32), h, k);
+  }
+  _mm512_mask_storeu_epi16(out, __mmask32(draw), p0);
+  _mm512_mask_storeu_epi16(out + 32, __mmask32(draw >> 32), p1);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void RunVbmi(
+    uint16_t* out, const uint8_t* in, int n, const TVbmiTables& t, bool transparent, uint32_t weight) {
   const bool opaque = weight >= 256;
   const __m512i h = _mm512_set1_epi16(int16_t(weight)), k = _mm512_set1_epi16(int16_t(257 - weight));
   int i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const __m512i idx = _mm512_loadu_si512(in + i);
-    const __mmask64 draw = transparent ? _mm512_test_epi8_mask(idx, idx) : ~__mmask64(0);
-    if (draw == 0) continue;
-    const __mmask64 top = _mm512_movepi8_mask(idx);
-    const __m512i l = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(lo0, idx, lo1),
-                                             _mm512_permutex2var_epi8(lo2, idx, lo3));
-    const __m512i hb = _mm512_mask_blend_epi8(top, _mm512_permutex2var_epi8(hi0, idx, hi1),
-                                              _mm512_permutex2var_epi8(hi2, idx, hi3));
-    const __m512i a = _mm512_unpacklo_epi8(l, hb), b = _mm512_unpackhi_epi8(l, hb);
-    __m512i p0 = _mm512_permutex2var_epi64(a, first, b);
-    __m512i p1 = _mm512_permutex2var_epi64(a, second, b);
-    if (!opaque) {
-      p0 = Blend32(p0, _mm512_loadu_si512(out + i), h, k);
-      p1 = Blend32(p1, _mm512_loadu_si512(out + i + 32), h, k);
-    }
-    _mm512_mask_storeu_epi16(out + i, __mmask32(draw), p0);
-    _mm512_mask_storeu_epi16(out + i + 32, __mmask32(draw >> 32), p1);
-  }
-  return i;
+  for (; i + 64 <= n; i += 64) Put64(out + i, in + i, ~__mmask64(0), t, transparent, opaque, h, k);
+  if (i < n) Put64(out + i, in + i, (__mmask64(1) << (n - i)) - 1, t, transparent, opaque, h, k);
+}
+
+/// A whole run, any length, sixty-four pixels at a time.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int DrawRunVbmi(uint16_t* out, const uint8_t* in, int n,
+                                                                      const TWidePalette& wide,
+                                                                      bool transparent, uint32_t weight) {
+  RunVbmi(out, in, n, TablesFromWide(wide), transparent, weight);
+  return n;
+}
+
+/// A rectangle of rows, the tables built once from the palette.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void DrawRectVbmi(uint16_t* out, ptrdiff_t outPitch,
+                                                                        const uint8_t* in, ptrdiff_t inPitch,
+                                                                        int w, int h, const uint16_t* pal,
+                                                                        bool transparent, uint32_t weight) {
+  const TVbmiTables t = TablesFromPalette(pal);
+  for (int j = 0; j < h; ++j, out += outPitch, in += inPitch) RunVbmi(out, in, w, t, transparent, weight);
 }
 
 /// Sixteen pixels at a time: two gathers of eight palette entries, packed back to 16 bits;
@@ -253,9 +309,9 @@ void DrawMappedRun(uint16_t* out, const uint8_t* inRow, const int* columns, int 
   }
 }
 
-/// Puts runs of palette indices down with one ink. In a large drawing, runs go the widest
-/// way the processor has; small drawings (tiles, characters) do not pay for widening the
-/// palette. Every way draws the same pixels.
+/// Puts runs of palette indices down with one ink. In a large drawing, runs go the way the
+/// blits use on this machine; small drawings do not pay for widening the palette. Every way
+/// draws the same pixels.
 class TRunPainter {
  public:
   TRunPainter(const TInk& ink, int64_t pixels) : Ink_(ink) {
@@ -270,10 +326,11 @@ class TRunPainter {
   void Paint(uint16_t* out, const uint8_t* in, int n) const {
     int done = 0;
 #ifdef STORYLOOM_GFX_AVX2
-    if (Wide_ && n >= 16) {
-      if (Level_ == TVectorLevel::Avx512Vbmi) done = DrawRunVbmi(out, in, n, *Wide_, Ink_.Transparent, Ink_.Weight);
-      done += DrawRunAvx2(out + done, in + done, n - done, *Wide_, Ink_.Transparent, Ink_.Weight);
+    if (Wide_ && Level_ == TVectorLevel::Avx512Vbmi) {
+      DrawRunVbmi(out, in, n, *Wide_, Ink_.Transparent, Ink_.Weight);
+      return;
     }
+    if (Wide_ && n >= 16) done = DrawRunAvx2(out, in, n, *Wide_, Ink_.Transparent, Ink_.Weight);
 #endif
     DrawRun(out + done, in + done, n - done, Ink_);
   }
@@ -285,6 +342,89 @@ class TRunPainter {
   std::unique_ptr<TWidePalette> Wide_;
 #endif
 };
+
+/// A rectangle of w × h pixels from rows of indices to rows of the board, the given way.
+void PaintRect(TVectorLevel level, uint16_t* out, ptrdiff_t outPitch, const uint8_t* in, ptrdiff_t inPitch, int w,
+               int h, const TInk& ink) {
+#ifdef STORYLOOM_GFX_AVX2
+  // The byte-permute way builds its tables in a few instructions and takes any width: it
+  // pays from a character's size on. The gather way widens the palette first and goes
+  // sixteen pixels at a time, so it waits for wide pictures.
+  const int64_t area = int64_t(w) * h;
+  if (level == TVectorLevel::Avx512Vbmi && area >= 256) {
+    DrawRectVbmi(out, outPitch, in, inPitch, w, h, ink.Palette, ink.Transparent, ink.Weight);
+    return;
+  }
+  if (level != TVectorLevel::Scalar && w >= 64 && area >= 4096) {
+    const TWidePalette wide(ink.Palette);
+    for (int j = 0; j < h; ++j, out += outPitch, in += inPitch) {
+      const int done = DrawRunAvx2(out, in, w, wide, ink.Transparent, ink.Weight);
+      DrawRun(out + done, in + done, w - done, ink);
+    }
+    return;
+  }
+#else
+  (void)level;
+#endif
+  for (int j = 0; j < h; ++j, out += outPitch, in += inPitch) DrawRun(out, in, w, ink);
+}
+
+std::optional<TVectorLevel> gVectorHold;
+
+/// The fastest level on this machine, timed once: each level the processor has puts a
+/// picture with transparent specks over a board, opaque and half-blended, a few times; the
+/// best time of each counts.
+TVectorLevel MeasuredLevel() {
+  static const TVectorLevel level = [] {
+    const TVectorLevel top = ProcessorLevel();
+    if (top == TVectorLevel::Scalar) return top;
+    constexpr int kW = 320, kH = 48;
+    std::vector<uint8_t> in(size_t(kW) * kH);
+    uint32_t v = 1;
+    for (uint8_t& c : in) {
+      v = v * 1664525u + 1013904223u;
+      c = (v >> 29) == 0 ? 0 : uint8_t(v >> 24);
+    }
+    std::array<uint16_t, 256> pal{};
+    for (int i = 0; i < 256; ++i) pal[size_t(i)] = uint16_t(i * 2654435761u >> 16);
+    std::vector<uint16_t> out(size_t(kW) * kH);
+    TVectorLevel best = TVectorLevel::Scalar;
+    double bestTime = 0;
+    for (int l = int(TVectorLevel::Scalar); l <= int(top); ++l) {
+      double fastest = 1e30;
+      for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t weight : {256u, 129u})
+          PaintRect(TVectorLevel(l), out.data(), kW, in.data(), kW, kW, kH, TInk{pal.data(), true, weight});
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
+      if (l == int(TVectorLevel::Scalar) || fastest < bestTime) best = TVectorLevel(l), bestTime = fastest;
+    }
+    return best;
+  }();
+  return level;
+}
+
+/// Narrows [k0, k1) to the steps k with lo ≤ start + k·step < hi.
+void StepsInside(int64_t start, int64_t step, int64_t lo, int64_t hi, int64_t& k0, int64_t& k1) {
+  // floor and ceiling of a / b for b > 0
+  auto floorDiv = [](__int128 a, __int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  auto ceilDiv = [&](__int128 a, __int128 b) { return -floorDiv(-a, b); };
+  __int128 first, last;  // the steps inside run from first to last, both included
+  if (step == 0) {
+    if (start < lo || start >= hi) k1 = k0;
+    return;
+  }
+  if (step > 0) {
+    first = ceilDiv(__int128(lo) - start, step);
+    last = ceilDiv(__int128(hi) - start, step) - 1;
+  } else {
+    first = floorDiv(__int128(start) - hi, -__int128(step)) + 1;
+    last = floorDiv(__int128(start) - lo, -__int128(step));
+  }
+  k0 = int64_t(std::max<__int128>(k0, first));
+  k1 = int64_t(std::min<__int128>(k1, last + 1));
+}
 
 /// Rounds to the nearest integer (ties to even), kept well inside the int range; NaN
 /// (from infinite inputs) counts as 0.
@@ -299,34 +439,18 @@ int TruncClamped(double v) {
 
 }  // namespace
 
-TVectorLevel VectorLevel() { return std::min(ProcessorLevel(), gVectorLimit); }
+TVectorLevel ProcessorVectorLevel() { return ProcessorLevel(); }
 
-void LimitVectorLevel(TVectorLevel level) { gVectorLimit = level; }
+TVectorLevel VectorLevel() { return gVectorHold ? std::min(ProcessorLevel(), *gVectorHold) : MeasuredLevel(); }
+
+void LimitVectorLevel(std::optional<TVectorLevel> level) { gVectorHold = level; }
 
 void TLumenBoard::DrawSheet(int x, int y, TLumenSheet& sheet, const TRect& r) {
   const TClippedCopy c = ClipCopy(x, y, r, sheet.BoundsRect(), BoundsRect());
   if (c.IsEmpty()) return;
   const TInk ink = PrepareInk(*this, sheet);
-  const int w = c.Source.Width(), h = c.Source.Height();
-#ifdef STORYLOOM_GFX_AVX2
-  // Wide pictures go sixteen pixels at a time; small ones (tiles, characters) do not pay for
-  // widening the palette.
-  const TVectorLevel level = VectorLevel();
-  if (w >= 64 && int64_t(w) * h >= 4096 && level != TVectorLevel::Scalar) {
-    const TWidePalette wide(ink.Palette);
-    const bool vbmi = level == TVectorLevel::Avx512Vbmi;
-    for (int j = 0; j < h; ++j) {
-      uint16_t* out = Row(c.Y + j) + c.X;
-      const uint8_t* in = sheet.Row(c.Source.Top + j) + c.Source.Left;
-      int done = vbmi ? DrawRunVbmi(out, in, w, wide, ink.Transparent, ink.Weight) : 0;
-      done += DrawRunAvx2(out + done, in + done, w - done, wide, ink.Transparent, ink.Weight);
-      DrawRun(out + done, in + done, w - done, ink);
-    }
-    return;
-  }
-#endif
-  for (int j = 0; j < h; ++j)
-    DrawRun(Row(c.Y + j) + c.X, sheet.Row(c.Source.Top + j) + c.Source.Left, w, ink);
+  PaintRect(VectorLevel(), Row(c.Y) + c.X, Width(), sheet.Row(c.Source.Top) + c.Source.Left, sheet.Width(),
+            c.Source.Width(), c.Source.Height(), ink);
 }
 
 void TLumenBoard::DrawSheetStretched(const TRect& dest, TLumenSheet& sheet, const TRect& r) {
@@ -411,27 +535,26 @@ void TLumenBoard::DrawSheetRotated(int x, int y, TLumenSheet& sheet, const TRect
   constexpr __int128 kStartLimit = __int128(1) << 61;
   auto limit = [&](__int128 v) { return int64_t(std::clamp(v, -kStartLimit, kStartLimit)); };
   const TRunPainter painter(ink, int64_t(right - left) * (bottom - top));
-  // Each row is scanned for runs of pixels inside the sheet; their indices are collected and
-  // painted as one run.
+  // The pixels of a row that fall inside the sheet are one run; their indices are collected
+  // and painted at once.
   std::vector<uint8_t> indices(static_cast<size_t>(right - left));
-  const uint64_t uSpan = uint64_t(uHi - uLo), vSpan = uint64_t(vHi - vLo);
   const uint8_t* pixels = sheet.Row(0);
   const size_t pitch = size_t(sheet.Width());
+  const int64_t columns = right - left;
   for (int Y = top; Y < bottom; ++Y) {
     const __int128 fx = __int128(left) - x, fy = __int128(Y) - y;
-    int64_t u = limit(fx * C + fy * S + baseU);
-    int64_t v = limit(-fx * S + fy * C + baseV);
-    uint16_t* out = Row(Y);
-    // Below uLo the difference wraps to a huge value, so one comparison tests both ends.
-    auto inSheet = [&] { return uint64_t(u - uLo) < uSpan && uint64_t(v - vLo) < vSpan; };
-    for (int X = left; X < right;) {
-      while (X < right && !inSheet()) ++X, u += C, v -= S;
-      const int start = X;
-      int n = 0;
-      for (; X < right && inSheet(); ++X, u += C, v -= S)
-        indices[size_t(n++)] = pixels[size_t(v >> 16) * pitch + size_t(u >> 16)];
-      if (n > 0) painter.Paint(out + start, indices.data(), n);
-    }
+    const int64_t u0 = limit(fx * C + fy * S + baseU);
+    const int64_t v0 = limit(-fx * S + fy * C + baseV);
+    // Along a row the source point moves in exact steps, so the columns that fall inside
+    // the sheet form one run: those k with uLo ≤ u0 + k·C < uHi and vLo ≤ v0 − k·S < vHi.
+    int64_t k0 = 0, k1 = columns;
+    StepsInside(u0, C, uLo, uHi, k0, k1);
+    StepsInside(v0, -S, vLo, vHi, k0, k1);
+    if (k0 >= k1) continue;
+    int64_t u = u0 + k0 * C, v = v0 - k0 * S;
+    const int n = int(k1 - k0);
+    for (int i = 0; i < n; ++i, u += C, v -= S) indices[size_t(i)] = pixels[size_t(v >> 16) * pitch + size_t(u >> 16)];
+    painter.Paint(Row(Y) + left + k0, indices.data(), n);
   }
 }
 
@@ -449,49 +572,51 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
   if (j0 >= j1) return;
   const TInk ink = PrepareInk(*this, sheet);
   const double wave = scale * amplitude;
-  // Source columns depend on the column alone; when the columns any row can show are few,
-  // look them up once instead of dividing for every pixel.
-  const int64_t reach = int64_t(std::min(std::fabs(wave), 1e9)) + 1;
-  const int64_t c0 = std::max<int64_t>(0, -left - reach);
-  const int64_t c1 = std::min<int64_t>(dw, int64_t(Width()) - left + reach);
-  // −1 marks a column that falls outside the sheet.
-  auto sourceColumn = [&](int64_t i) {
-    const int64_t sx = r.Left + i * w / dw;
-    return sx < inside.Left || sx >= inside.Right ? -1 : int(sx);
+  // Source column r.Left + i·w div dw grows with i, so the columns inside the sheet are one
+  // run [firstIn, endIn) of i.
+  auto firstAtLeast = [&](int64_t sx) {  // the first i whose source column is sx or more
+    const __int128 t = __int128(sx) - r.Left;
+    return t <= 0 ? int64_t(0) : int64_t(std::min<__int128>(dw, (t * dw + w - 1) / w));
   };
+  const int64_t firstIn = firstAtLeast(inside.Left), endIn = firstAtLeast(inside.Right);
+  if (firstIn >= endIn) return;
+  // At scale 1 a row's indices are the sheet's own; otherwise, when the columns any row can
+  // show are few, they are looked up once instead of dividing for every pixel.
+  const bool direct = dw == w;
+  const int64_t reach = int64_t(std::min(std::fabs(wave), 1e9)) + 1;
+  const int64_t c0 = std::max<int64_t>(firstIn, -left - reach);
+  const int64_t c1 = std::min<int64_t>(endIn, int64_t(Width()) - left + reach);
   std::vector<int> columns;
-  if (c1 > c0 && c1 - c0 <= 8 * int64_t(Width()) + 64) {
+  if (!direct && c1 > c0 && c1 - c0 <= 8 * int64_t(Width()) + 64) {
     columns.resize(size_t(c1 - c0));
-    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = sourceColumn(i);
+    for (int64_t i = c0; i < c1; ++i) columns[size_t(i - c0)] = int(r.Left + i * w / dw);
   }
   const TRunPainter painter(ink, std::min<int64_t>(dw, Width()) * (j1 - j0));
-  std::vector<uint8_t> indices(static_cast<size_t>(Width()));
+  std::vector<uint8_t> indices(direct ? 0 : static_cast<size_t>(Width()));
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
     const int64_t step = h * j * 256 / dh / period;
     const int shift = TruncClamped(wave * Sin256(int((phase + step) & 255)));
     const int64_t rowLeft = left + shift;
-    const int64_t i0 = std::max<int64_t>(0, -rowLeft);
-    const int64_t i1 = std::min<int64_t>(dw, Width() - rowLeft);
+    const int64_t i0 = std::max<int64_t>(firstIn, -rowLeft);
+    const int64_t i1 = std::min<int64_t>(endIn, Width() - rowLeft);
     if (i0 >= i1) continue;
     const uint8_t* in = sheet.Row(int(sy));
-    uint16_t* out = Row(int(top + j));
-    // Rows whose columns all lie in the table read it straight; others work each column out.
-    const bool table = !columns.empty() && i0 >= c0 && i1 <= c1;
-    int64_t start = i0;
-    int n = 0;
-    for (int64_t i = i0; i < i1; ++i) {
-      const int sx = table ? columns[size_t(i - c0)] : sourceColumn(i);
-      if (sx < 0) {
-        if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
-        n = 0;
-        continue;
-      }
-      if (n == 0) start = i;
-      indices[size_t(n++)] = in[sx];
+    uint16_t* out = Row(int(top + j)) + (rowLeft + i0);
+    const int n = int(i1 - i0);
+    if (direct) {
+      painter.Paint(out, in + (r.Left + i0), n);
+      continue;
     }
-    if (n > 0) painter.Paint(out + (rowLeft + start), indices.data(), n);
+    // Rows whose columns all lie in the table read it straight; others work each column out.
+    if (!columns.empty() && i0 >= c0 && i1 <= c1) {
+      const int* column = columns.data() + (i0 - c0);
+      for (int k = 0; k < n; ++k) indices[size_t(k)] = in[column[k]];
+    } else {
+      for (int k = 0; k < n; ++k) indices[size_t(k)] = in[r.Left + (i0 + k) * w / dw];
+    }
+    painter.Paint(out, indices.data(), n);
   }
 }
 

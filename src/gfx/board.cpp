@@ -34,6 +34,8 @@ uint8_t AdjustByBrightness(uint8_t c, int brightness) {
   return c;
 }
 
+void CopyPixels(uint16_t* to, const uint16_t* from, size_t count) { std::memcpy(to, from, count * sizeof(uint16_t)); }
+
 void TLumenBoard::CopyBoard(int x, int y, const TLumenBoard& source, const TRect& r) {
   TClippedCopy c = ClipCopy(x, y, r, source.BoundsRect(), BoundsRect());
   if (c.IsEmpty()) return;

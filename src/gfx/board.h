@@ -1,6 +1,7 @@
 // The board: the 16-bit 5-6-5 picture every scene draws into, 320×240 for the game screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,11 @@ class TLumenSheet;
 inline uint16_t Rgb565(uint8_t red, uint8_t green, uint8_t blue) {
   return uint16_t(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }
+
+/// Copies count pixels between rows that do not overlap. Kept out of line so rows go through
+/// the C library's widest copy: an inlined copy of a row's unknown length turns into a
+/// string instruction that is several times slower on some processors.
+void CopyPixels(uint16_t* to, const uint16_t* from, size_t count);
 
 /// A 16-bit picture, red in bits 15-11, green in 10-5, blue in 4-0. Rows are contiguous.
 class TLumenBoard {

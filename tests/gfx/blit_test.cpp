@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -134,7 +137,9 @@ TEST(Blit, TransparencyAndOpacity) {
   }
 }
 
-// Wide pictures take a faster path; every pixel must still follow the rule of the 1:1 blit.
+// Pictures go the vector ways by their size; every pixel must still follow the rule of the 1:1
+// blit, for a wide picture cut by the board's edge and for character-sized and narrow parts
+// (runs shorter than one vector step).
 TEST(Blit, WidePicturesFollowThePixelRule) {
   TLumenSheet sheet(150, 40);
   uint32_t v = 7;
@@ -145,6 +150,12 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
   for (int i = 0; i < 256; ++i)
     sheet.SetPaletteEntry(i, uint8_t(next() >> 24), uint8_t(next() >> 24), uint8_t(next() >> 24));
   sheet.RebuildPalette();
+  struct TPart {
+    TRect source;
+    int x, y;
+  };
+  for (const TPart part : {TPart{sheet.BoundsRect(), -7, 3}, TPart{TRect{3, 2, 27, 34}, 5, 4},
+                           TPart{TRect{100, 0, 107, 40}, 130, 9}, TPart{TRect{20, 1, 85, 9}, 0, 0}})
   for (TVectorLevel level : {TVectorLevel::Scalar, TVectorLevel::Avx2, TVectorLevel::Avx512Vbmi})
   for (bool transparent : {false, true})
     for (int opacity : {255, 254, 128, 3, 0}) {
@@ -154,13 +165,13 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
       TLumenBoard b(140, 50);
       for (int i = 0; i < 140 * 50; ++i) b.Pixels()[i] = uint16_t(next() >> 16);
       const TLumenBoard under = b;
-      b.DrawSheet(-7, 3, sheet, sheet.BoundsRect());
+      b.DrawSheet(part.x, part.y, sheet, part.source);
       for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 140; ++x) {
-          const int sx = x + 7, sy = y - 3;
+          const int sx = part.source.Left + x - part.x, sy = part.source.Top + y - part.y;
           const uint16_t d = under.Row(y)[x];
           uint16_t want = d;
-          if (sheet.BoundsRect().Contains(sx, sy) && !(transparent && sheet.Row(sy)[sx] == 0)) {
+          if (part.source.Contains(sx, sy) && !(transparent && sheet.Row(sy)[sx] == 0)) {
             const uint16_t s = sheet.DisplayPalette()[sheet.Row(sy)[sx]];
             const int h = opacity + 1, k = 257 - h;
             want = opacity == 255 ? s
@@ -169,10 +180,10 @@ TEST(Blit, WidePicturesFollowThePixelRule) {
                                              ((h * (s & 31) + k * (d & 31)) >> 8));
           }
           ASSERT_EQ(b.Row(y)[x], want) << "level " << int(level) << " transparent " << transparent
-                                       << " opacity " << opacity << " at " << x << "," << y;
+                                       << " opacity " << opacity << " part " << part.source.Left << " at " << x << "," << y;
         }
     }
-  LimitVectorLevel(TVectorLevel::Avx512Vbmi);
+  LimitVectorLevel(std::nullopt);
 }
 
 // Stretched, turned and rippled pictures over a whole screen paint their rows through the
@@ -223,7 +234,7 @@ TEST(Blit, WholeScreenEffectsDrawTheSameAtEveryLevel) {
                                          << " opacity " << opacity << " at " << first % 320 << "," << first / 320;
         }
       }
-  LimitVectorLevel(TVectorLevel::Avx512Vbmi);
+  LimitVectorLevel(std::nullopt);
 }
 
 TEST(Blit, BoardBrightnessRebuildsTheSheetPalette) {
@@ -365,6 +376,81 @@ TEST(Blit, RippledShiftsRowsAlongTheSine) {
   b.DrawSheetRippled(2, 2, sheet, sheet.BoundsRect(), 1, 1, 2, -3, 0, 1.0);
   b.DrawSheetRippled(2, 2, sheet, sheet.BoundsRect(), 1, 1, 2, 4, 0, -1.0);
   ExpectBoard(b, sheet, [](int, int, int&, int&) { return false; }, "nothing");
+}
+
+// Turned and rippled pictures find each row's run inside the sheet at once; every board pixel
+// must still show the sheet pixel its own position maps to. The mapping per pixel: turned,
+// the 16.16 source point (X − x)·C + (Y − y)·S + anchor, within the bounding box of the turned
+// corners; rippled, column i = X − (left + shift of row j) reading r.Left + i·w div dw.
+TEST(Blit, TurnedAndRippledRowsShowWhatEachPixelMapsTo) {
+  TLumenSheet sheet = Numbered(15, 12);
+  struct TTurn {
+    int x, y;
+    TRect r;
+    double ax, ay;
+    int angle;
+    double scale;
+  };
+  const TTurn turns[] = {
+      {20, 15, TRect{0, 0, 15, 12}, 7, 6, 0, 1.0},    {20, 15, TRect{0, 0, 15, 12}, 7, 6, 17, 1.0},
+      {20, 15, TRect{0, 0, 15, 12}, 7, 6, 64, 1.0},   {20, 15, TRect{2, 1, 13, 12}, 3, 9, 100, 1.3},
+      {20, 15, TRect{0, 0, 15, 12}, 7, 6, 128, 0.7},  {3, 30, TRect{-4, -2, 20, 9}, 0, 0, 192, 2.5},
+      {38, 2, TRect{0, 0, 15, 12}, 15, 0, 211, 1.0},  {20, 15, TRect{0, 0, 15, 12}, 7.5, 6.5, 250, 1.9},
+  };
+  for (const TTurn& t : turns) {
+    TLumenBoard b = Board(40, 32);
+    b.DrawSheetRotated(t.x, t.y, sheet, t.r, t.ax, t.ay, t.angle, t.scale);
+    const double sn = Sin256(t.angle), cs = Cos256(t.angle), e = t.scale;
+    const double x0 = std::trunc(t.x - e * (t.ax * cs - t.ay * sn)), y0 = std::trunc(t.y - e * (t.ax * sn + t.ay * cs));
+    const double w = t.r.Width(), h = t.r.Height();
+    const double xs[4] = {x0, x0 + e * w * cs, x0 - e * h * sn, x0 + e * w * cs - e * h * sn};
+    const double ys[4] = {y0, y0 + e * w * sn, y0 + e * h * cs, y0 + e * w * sn + e * h * cs};
+    const double left = std::floor(*std::min_element(xs, xs + 4)), right = std::ceil(*std::max_element(xs, xs + 4)) + 1;
+    const double top = std::floor(*std::min_element(ys, ys + 4)), bottom = std::ceil(*std::max_element(ys, ys + 4)) + 1;
+    const int64_t C = int64_t(cs / e * 65536), S = int64_t(sn / e * 65536);
+    const int64_t baseU = int64_t(std::trunc((t.ax + t.r.Left) * 65536)), baseV = int64_t(std::trunc((t.ay + t.r.Top) * 65536));
+    const TRect inside = Intersect(t.r, sheet.BoundsRect());
+    ExpectBoard(
+        b, sheet,
+        [&](int X, int Y, int& sx, int& sy) {
+          if (X < left || X >= right || Y < top || Y >= bottom) return false;
+          const int64_t u = (X - t.x) * C + (Y - t.y) * S + baseU, v = -(X - t.x) * S + (Y - t.y) * C + baseV;
+          sx = int(u >> 16), sy = int(v >> 16);
+          return inside.Contains(sx, sy);
+        },
+        ("turned by " + std::to_string(t.angle)).c_str());
+  }
+
+  struct TRipple {
+    int cx, cy;
+    TRect r;
+    int halfW, halfH, amplitude, period, phase;
+    double scale;
+  };
+  const TRipple ripples[] = {
+      {20, 16, TRect{0, 0, 15, 12}, 7, 6, 3, 4, 0, 1.0},   {2, 16, TRect{0, 0, 15, 12}, 7, 6, 9, 2, 40, 1.0},
+      {20, 16, TRect{-3, 2, 18, 12}, 9, 5, 4, 3, 10, 1.0}, {20, 16, TRect{0, 0, 15, 12}, 7, 6, 5, 3, 77, 1.7},
+      {36, 4, TRect{-2, -1, 15, 12}, 8, 6, 6, 1, 200, 0.6}, {20, 16, TRect{0, 0, 15, 12}, 7, 6, 30, 5, 0, 2.2},
+  };
+  for (const TRipple& p : ripples) {
+    TLumenBoard b = Board(40, 32);
+    b.DrawSheetRippled(p.cx, p.cy, sheet, p.r, p.halfW, p.halfH, p.amplitude, p.period, p.phase, p.scale);
+    const int64_t w = p.r.Width(), h = p.r.Height();
+    const int64_t dw = int64_t(p.scale * double(w)), dh = int64_t(p.scale * double(h));
+    const int64_t left = p.cx - int64_t(p.halfW * p.scale), top = p.cy - int64_t(p.halfH * p.scale);
+    ExpectBoard(
+        b, sheet,
+        [&](int X, int Y, int& sx, int& sy) {
+          const int64_t j = Y - top;
+          if (j < 0 || j >= dh) return false;
+          const int shift = int(p.scale * p.amplitude * Sin256(int((p.phase + h * j * 256 / dh / p.period) & 255)));
+          const int64_t i = X - (left + shift);
+          if (i < 0 || i >= dw) return false;
+          sx = int(p.r.Left + i * w / dw), sy = int(p.r.Top + j * h / dh);
+          return sheet.BoundsRect().Contains(sx, sy);
+        },
+        ("rippled at phase " + std::to_string(p.phase)).c_str());
+  }
 }
 
 TEST(Sine, TableValues) {
