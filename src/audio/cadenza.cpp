@@ -61,6 +61,9 @@ struct TCadenzaModule {
   std::set<std::string> warned;
   std::function<void(const std::string&)> warningSink;
 
+  /// When a new synthesizer reads its soundfont's samples (kept across a release).
+  audio::TSoundFontLoad soundFontLoad = audio::TSoundFontLoad::Now;
+
   int playerMusicVolume = 100;  ///< the player's settings, kept across a release
   int playerSoundVolume = 100;
 
@@ -257,7 +260,7 @@ TSoundMixer* Mixer() {
 
 bool MakeSynth(const std::string& path, int rate, std::string& error) {
   TCadenzaModule& m = Module();
-  auto synth = std::make_unique<TSynth>(path, rate);
+  auto synth = std::make_unique<TSynth>(path, rate, m.soundFontLoad);
   if (!synth->Ready()) {
     error = synth->Error();
     return false;
@@ -362,6 +365,10 @@ void CadenzaTermWave() {
   if (!m.created) return;
   CloseDevice();
   m.mixer->StopSounds();
+}
+
+void CadenzaReadSoundFontOnFirstUse(bool later) {
+  Module().soundFontLoad = later ? audio::TSoundFontLoad::OnFirstUse : audio::TSoundFontLoad::Now;
 }
 
 void CadenzaPassDeviceTime(int frames) {
@@ -520,6 +527,7 @@ TCadenzaStatus CadenzaStatus() {
   status.midiReady = m.synth != nullptr;
   status.sampleRate = m.mixer->SampleRate();
   if (m.synth != nullptr) status.soundFont = m.synth->SoundFont();
+  status.soundFontRead = m.synth != nullptr && m.synth->Loaded();
   status.soundsPlaying = static_cast<int>(m.mixer->SoundsPlaying());
   status.soundsReserved = static_cast<int>(m.reserved.size());
   return status;

@@ -51,6 +51,9 @@ void CadenzaTermWave();
 /// device had pulled the mix, but nothing is mixed or synthesized. Nothing
 /// happens while the device is closed.
 void CadenzaPassDeviceTime(int frames);
+/// True: synthesizers made from now on check their soundfont but read its samples only when
+/// music is first rendered; a headless run that keeps no sound then never holds them.
+void CadenzaReadSoundFontOnFirstUse(bool later);
 
 /// Replaces any music with a MIDI or wave file that loops forever, at
 /// volume 100, tempo 100, balance 50. False when nothing could be started.
@@ -92,6 +95,7 @@ struct TCadenzaStatus {
   bool created = false;
   bool deviceOpen = false;
   bool midiReady = false;  ///< a soundfont is loaded
+  bool soundFontRead = false;  ///< its samples are in memory
   int sampleRate = 0;
   std::string soundFont;  ///< the soundfont in use
   int soundsPlaying = 0;

@@ -4,8 +4,16 @@
 
 namespace audio {
 
+THeadlessAudio::THeadlessAudio(platform::headless::TNullAudio& audio) : audio_(audio) {
+  CadenzaReadSoundFontOnFirstUse(true);
+}
+
+THeadlessAudio::~THeadlessAudio() { CadenzaReadSoundFontOnFirstUse(false); }
+
 bool THeadlessAudio::StartCapture(const std::string& path, std::string& error) {
-  return writer_.Open(path, audio_.SampleRate(), error);
+  if (!writer_.Open(path, audio_.SampleRate(), error)) return false;
+  CadenzaReadSoundFontOnFirstUse(false);
+  return true;
 }
 
 void THeadlessAudio::Frame() {

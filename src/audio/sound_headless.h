@@ -16,7 +16,11 @@ namespace audio {
 
 class THeadlessAudio {
  public:
-  explicit THeadlessAudio(platform::headless::TNullAudio& audio) : audio_(audio) {}
+  /// Until a capture starts nothing is mixed, so the soundfont is read only if ever needed.
+  explicit THeadlessAudio(platform::headless::TNullAudio& audio);
+  ~THeadlessAudio();
+  THeadlessAudio(const THeadlessAudio&) = delete;
+  THeadlessAudio& operator=(const THeadlessAudio&) = delete;
 
   /// Keeps everything mixed from now on in `path`.
   bool StartCapture(const std::string& path, std::string& error);

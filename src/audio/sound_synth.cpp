@@ -40,7 +40,8 @@ std::string TakeFluidError(const std::string& fallback) {
 
 }  // namespace
 
-TSynth::TSynth(const std::string& soundFontPath, int sampleRate) : sampleRate_(sampleRate), soundFont_(soundFontPath) {
+TSynth::TSynth(const std::string& soundFontPath, int sampleRate, TSoundFontLoad load)
+    : sampleRate_(sampleRate), soundFont_(soundFontPath) {
   QuietFluidLog();
   settings_ = new_fluid_settings();
   if (settings_ == nullptr) {
@@ -61,8 +62,7 @@ TSynth::TSynth(const std::string& soundFontPath, int sampleRate) : sampleRate_(s
     settings_ = nullptr;
     return;
   }
-  if (!fluid_is_soundfont(soundFontPath.c_str()) ||
-      fluid_synth_sfload(synth_, soundFontPath.c_str(), 1) == FLUID_FAILED) {
+  if (!fluid_is_soundfont(soundFontPath.c_str()) || (load == TSoundFontLoad::Now && !Load())) {
     error_ = TakeFluidError("not a usable soundfont");
     delete_fluid_synth(synth_);
     delete_fluid_settings(settings_);
@@ -71,13 +71,25 @@ TSynth::TSynth(const std::string& soundFontPath, int sampleRate) : sampleRate_(s
   }
 }
 
+bool TSynth::Load() {
+  if (synth_ == nullptr || loadFailed_) return false;
+  if (loaded_) return true;
+  if (fluid_synth_sfload(synth_, soundFont_.c_str(), 1) == FLUID_FAILED) {
+    loadFailed_ = true;
+    error_ = TakeFluidError("not a usable soundfont");
+    return false;
+  }
+  loaded_ = true;
+  return true;
+}
+
 TSynth::~TSynth() {
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
 void TSynth::MidiMessage(uint8_t status, uint8_t data1, uint8_t data2) {
-  if (synth_ == nullptr) return;
+  if (!Load()) return;
   int channel = status & 0x0F;
   switch (status & 0xF0) {
     case 0x80:
@@ -110,23 +122,25 @@ void TSynth::MidiMessage(uint8_t status, uint8_t data1, uint8_t data2) {
 }
 
 void TSynth::MidiSysex(const uint8_t* data, size_t size) {
-  if (synth_ == nullptr || data == nullptr) return;
+  if (data == nullptr || !Load()) return;
   if (size > 0 && data[size - 1] == 0xF7) --size;
   if (size == 0 || size > 65536) return;
   fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data), static_cast<int>(size), nullptr, nullptr, nullptr, 0);
 }
 
+// A synthesizer whose samples are not read yet has played nothing: it is already as a reset
+// leaves it, and has no notes to stop.
 void TSynth::MidiReset() {
-  if (synth_ != nullptr) fluid_synth_system_reset(synth_);
+  if (loaded_) fluid_synth_system_reset(synth_);
 }
 
 void TSynth::MidiLoop() {
-  if (synth_ != nullptr) fluid_synth_all_notes_off(synth_, -1);
+  if (loaded_) fluid_synth_all_notes_off(synth_, -1);
 }
 
 void TSynth::MidiRender(float* stereo, int frames) {
   if (frames <= 0) return;
-  if (synth_ == nullptr) {
+  if (!Load()) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     return;
   }

@@ -419,6 +419,32 @@ TEST_F(Cadenza, MidiMusicSoundsThroughTheSoundfont) {
   EXPECT_TRUE(Silent(Pull(1000)));
 }
 
+// A headless run that keeps no sound never renders music, so the soundfont is checked but its
+// samples are not read; once the music is rendered after all, it sounds exactly as with the
+// samples read at once.
+TEST_F(Cadenza, HeadlessRunsReadTheSoundfontOnlyWhenMusicIsRendered) {
+  if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no soundfont installed";
+  const std::string song = File("song.mid", OneNoteSong(480));
+  ASSERT_TRUE(CadenzaInitMidi());
+  EXPECT_TRUE(CadenzaStatus().soundFontRead);
+  ASSERT_TRUE(CadenzaPlayMusic(song.c_str()));
+  const std::vector<int16_t> atOnce = Pull(kRate / 4);
+  CadenzaStopMusic();
+  CadenzaTermMidi();
+
+  audio::THeadlessAudio headless(audio);
+  ASSERT_TRUE(CadenzaInitMidi());
+  EXPECT_TRUE(CadenzaStatus().midiReady);
+  EXPECT_FALSE(CadenzaStatus().soundFontRead);
+  ASSERT_TRUE(CadenzaPlayMusic(song.c_str()));
+  for (int frame = 0; frame < 20; ++frame) headless.Frame();
+  EXPECT_GT(CadenzaGetMidiTick(), 0);
+  EXPECT_FALSE(CadenzaStatus().soundFontRead);
+  ASSERT_TRUE(CadenzaPlayMusic(song.c_str()));
+  EXPECT_EQ(Pull(kRate / 4), atOnce);
+  EXPECT_TRUE(CadenzaStatus().soundFontRead);
+}
+
 TEST(CadenzaWithoutDevice, WorksSilentlyAndTimePassesWithTheClock) {
   std::vector<std::string> warnings;
   CadenzaSetWarningSink([&](const std::string& line) { warnings.push_back(line); });
