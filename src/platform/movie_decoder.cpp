@@ -82,6 +82,25 @@ struct TSource {
   }
 };
 
+/// The container a movie's first bytes name, for the kinds movies come in (AVI and MPEG
+/// streams); nullptr leaves the choice to the libraries' probe of every format they know.
+/// Naming it spares that probe, which touches the code of hundreds of formats.
+const AVInputFormat* ContainerOf(TSource& source) {
+  uint8_t head[189] = {};
+  const int got = TSource::Read(&source, head, int(sizeof head));
+  if (TSource::Seek(&source, 0, SEEK_SET) != 0 || got < 12) return nullptr;
+  const char* name = nullptr;
+  if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "AVI ", 4) == 0)
+    name = "avi";
+  else if (head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0xBA)
+    name = "mpeg";
+  else if (head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0xB3)
+    name = "mpegvideo";
+  else if (got == int(sizeof head) && head[0] == 0x47 && head[188] == 0x47)
+    name = "mpegts";
+  return name != nullptr ? av_find_input_format(name) : nullptr;
+}
+
 /// A movie may not reach other files or addresses (playlists, references).
 int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
@@ -178,7 +197,7 @@ bool TMovieDecoder::Start(int width, int height, int sampleRate) {
   s.format->probesize = kProbeBytes;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "none", 0);
-  int result = avformat_open_input(&s.format, nullptr, nullptr, &options);
+  int result = avformat_open_input(&s.format, nullptr, ContainerOf(s.source), &options);
   av_dict_free(&options);
   if (result < 0) {
     s.format = nullptr;  // freed by the failed open

@@ -1,9 +1,16 @@
-// The movie decoder on movies written by movgen's AVI writer.
+// The movie decoder on movies written by movgen's AVI writer, and on an MPEG stream made by
+// the video libraries' own encoder.
 #include "platform/movie_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
 
 #include "support/test_movie.h"
 #include "support/test_paths.h"
@@ -118,6 +125,65 @@ TEST(MovieDecoder, FilesOpenByPathAndMissingOnesFail) {
   EXPECT_TRUE(decoder.Open((dir.path() / "a.avi").string(), 8, 4, 44100)) << decoder.Error();
   EXPECT_FALSE(decoder.Open((dir.path() / "missing.avi").string(), 8, 4, 44100));
   EXPECT_EQ(decoder.Error(), "cannot open the file");
+}
+
+/// An MPEG-1 picture stream of `frames` grey pictures, each lighter than the one before.
+std::string MpegGreys(int frames, int w, int h) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+  if (codec == nullptr) return {};
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  ctx->width = w;
+  ctx->height = h;
+  ctx->time_base = AVRational{1, 25};
+  ctx->framerate = AVRational{25, 1};
+  ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+  ctx->gop_size = 1;
+  ctx->bit_rate = 2000000;
+  std::string out;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_packet(ctx, packet) == 0) {
+      out.append(reinterpret_cast<const char*>(packet->data), size_t(packet->size));
+      av_packet_unref(packet);
+    }
+  };
+  if (avcodec_open2(ctx, codec, nullptr) == 0) {
+    frame->format = ctx->pix_fmt;
+    frame->width = w;
+    frame->height = h;
+    av_frame_get_buffer(frame, 0);
+    for (int k = 0; k < frames; ++k) {
+      av_frame_make_writable(frame);
+      for (int plane = 0; plane < 3; ++plane)
+        for (int y = 0; y < (plane ? h / 2 : h); ++y)
+          std::fill_n(frame->data[plane] + y * frame->linesize[plane], plane ? w / 2 : w,
+                      uint8_t(plane ? 128 : 40 + 40 * k));
+      frame->pts = k;
+      avcodec_send_frame(ctx, frame);
+      drain();
+    }
+    avcodec_send_frame(ctx, nullptr);
+    drain();
+  }
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  avcodec_free_context(&ctx);
+  return out;
+}
+
+TEST(MovieDecoder, MpegStreamsPlayToo) {
+  const std::string mpg = MpegGreys(4, 32, 32);
+  if (mpg.empty()) GTEST_SKIP() << "no MPEG-1 encoder in the video libraries";
+  ASSERT_EQ(mpg.substr(0, 4), std::string("\0\0\1\xB3", 4)) << "a stream that starts with its sequence header";
+  TMovieDecoder decoder;
+  ASSERT_TRUE(decoder.OpenMemory(reinterpret_cast<const uint8_t*>(mpg.data()), mpg.size(), 32, 32, 44100))
+      << decoder.Error();
+  TMoviePicture p;
+  std::vector<int> greens;
+  while (decoder.NextPicture(p)) greens.push_back((p.pixels[16 * 32 + 16] >> 5) & 63);
+  ASSERT_EQ(greens.size(), 4u);
+  for (size_t k = 1; k < greens.size(); ++k) EXPECT_GT(greens[k], greens[k - 1]) << k;
 }
 
 }  // namespace
