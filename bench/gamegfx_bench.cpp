@@ -114,8 +114,8 @@ BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
 
 /// The same frame as the field draws it: both layers through the kept ground (Arg 1) or
 /// every chip afresh (Arg 0), with the view still (Arg 2 = 0) or moving a pixel right and
-/// down every frame (1), and the 50 characters on top. The board is cleared first, as the
-/// field does.
+/// down every frame (1), and the 50 characters on top. The board is cleared first unless the
+/// ground covers it, as the field does.
 void BM_FieldFrameGround(benchmark::State& state) {
   TBenchGame game;
   gamegfx::TLcfChipSetGraphic chips;
@@ -147,7 +147,7 @@ void BM_FieldFrameGround(benchmark::State& state) {
   gamegfx::TLcfTileLayers::TGrid grid;
   const gamegfx::TLcfTileLayers::TRowMask shown{};
   auto frame = [&] {
-    board.ClearBoard();
+    if (!layers.CoversBoard(board, shown)) board.ClearBoard();
     const int firstCol = viewX / 16, firstRow = viewY / 16;
     for (int row = 0; row < gamegfx::TLcfTileLayers::kRows; ++row)
       for (int col = 0; col < gamegfx::TLcfTileLayers::kColumns; ++col) {

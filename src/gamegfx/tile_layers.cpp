@@ -29,6 +29,11 @@ void MatchBrightness(gfx::TLumenSheet& sheet, int brightness) {
 
 void TLcfTileLayers::Forget() { Keys_.fill(TCellKey{}); }
 
+bool TLcfTileLayers::CoversBoard(const gfx::TLumenBoard& board, const TRowMask& hidden) const {
+  return Mode == TMode::Cached && board.Width() <= kCell * (kColumns - 2) && board.Height() <= kCell * (kRows - 2) &&
+         std::none_of(hidden.begin(), hidden.end(), [](bool h) { return h; });
+}
+
 TLcfTileLayers::TCellKey TLcfTileLayers::KeyOf(const TFieldCell& cell, int px, int py, const TView& view,
                                                const TLcfChipSetGraphic& chips, const TLcfgPanorama& panorama,
                                                int counter) {

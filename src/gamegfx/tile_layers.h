@@ -52,6 +52,11 @@ class TLcfTileLayers {
   void DrawGround(gfx::TLumenBoard& board, const TGrid& grid, const TView& view, const TRowMask& hidden,
                   TLcfChipSetGraphic& chips, TLcfgPanorama& panorama, int counter);
 
+  /// True when DrawGround writes every pixel of the board, so that the board need not be
+  /// cleared first: the ground is kept in the ring, no row is hidden, and the board is no
+  /// larger than the view (320 × 240), which the grid then covers whatever its offsets.
+  bool CoversBoard(const gfx::TLumenBoard& board, const TRowMask& hidden) const;
+
   /// Every cell is composed again at the next drawing.
   void Forget();
 

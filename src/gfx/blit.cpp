@@ -596,8 +596,9 @@ void TLumenBoard::DrawSheetRippled(int cx, int cy, TLumenSheet& sheet, const TRe
   for (int64_t j = j0; j < j1; ++j) {
     const int64_t sy = r.Top + j * h / dh;
     if (sy < inside.Top || sy >= inside.Bottom) continue;
-    const int64_t step = h * j * 256 / dh / period;
-    const int shift = TruncClamped(wave * Sin256(int((phase + step) & 255)));
+    // Only the step's place in the turn matters; huge pictures would overflow 64 bits.
+    const int64_t step = int64_t(__int128(h) * j * 256 / dh / period % 256);
+    const int shift = TruncClamped(wave * Sin256(int((int64_t(phase) + step) & 255)));
     const int64_t rowLeft = left + shift;
     const int64_t i0 = std::max<int64_t>(firstIn, -rowLeft);
     const int64_t i1 = std::min<int64_t>(endIn, Width() - rowLeft);

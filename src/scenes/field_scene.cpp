@@ -341,10 +341,12 @@ void TLcfFieldScene::DrawCharacter(TLcfgCharacter& c, int shakeX, int shakeY) {
 void TLcfFieldScene::Draw() {
   DrawWhenLagging = false;
   auto& board = Lumen().Board;
-  board.ClearBoard();
   TLcfgMap* map = state::MapState();
   TLcfgParty* party = state::Party();
-  if (!map || map->Width() <= 0) return;
+  if (!map || map->Width() <= 0) {
+    board.ClearBoard();
+    return;
+  }
 
   // Characters in three lists by layer; within a list by row, the party
   // after others on the same row, then by column.
@@ -409,12 +411,13 @@ void TLcfFieldScene::Draw() {
         return y >= 160;
     }
   };
-  if (chips) {
-    gamegfx::TLcfTileLayers::TRowMask hidden{};
-    for (int row = 0; row < kGridRows; ++row) hidden[static_cast<size_t>(row)] = hiddenByMessage(16 * (row - 1) - offY);
+  gamegfx::TLcfTileLayers::TRowMask hidden{};
+  for (int row = 0; row < kGridRows; ++row) hidden[static_cast<size_t>(row)] = hiddenByMessage(16 * (row - 1) - offY);
+  // The kept ground writes the whole board when no row is hidden; otherwise it starts black.
+  if (!chips || !TileLayers.CoversBoard(board, hidden)) board.ClearBoard();
+  if (chips)
     TileLayers.DrawGround(board, grid, {firstCol, firstRow, offX, offY, shakeX, shakeY}, hidden, ChipSetGraphic,
                           Panorama, counter);
-  }
 
   for (TLcfgCharacter* c : layers[0]) DrawCharacter(*c, shakeX, shakeY);
   // Layer 1 row by row, so lower rows overlap higher ones.
