@@ -202,10 +202,12 @@ static int RunInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-/// Nothing of the input is kept: what it allocated is freed before it ends,
+/// Nothing of the input is kept, not even the map's event states (which stay
+/// until the next map is loaded): what it allocated is freed before it ends,
 /// so libFuzzer does not run it again to look for a leak.
 static void EndInput() {
   World& w = TheWorld();
+  state::MapState()->Events().Clear();
   w.save->ClearAll();
   w.map.Events().Clear();
 }
