@@ -1,17 +1,18 @@
-// Map events built from outside bytes, then a few seconds of play on a small
+// Map events built from outside bytes, then a second or so of play on a small
 // map with the foreground interpreter and a parallel common event: whatever
 // the pages say (triggers, move types, speeds, layers, directions, routes,
 // conditions, scripts), the events keep their numbers inside the tables they
 // index, and a save made at the end reads back.
 //
 // Input: 4 events × 2 pages × 8 bytes describe the pages; every byte after
-// them is the input of one frame, up to kMaxFrames (two seconds of play:
-// events walk a few tiles, pages change, scripts and routes run, and the
+// them is the input of one frame, up to kMaxFrames (a second of play:
+// events walk a tile or more, pages change, scripts and routes run, and the
 // fuzzer gets through many more inputs than with longer plays).
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "data/database.h"
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr int kEvents = 4, kPages = 2, kPageBytes = 8;
-constexpr size_t kMaxFrames = 120;
+constexpr size_t kMaxFrames = 60;
 
 data::TLcfEventScriptLine Line(int code, std::vector<int32_t> params) { return {code, 0, "", std::move(params)}; }
 
@@ -130,7 +131,11 @@ struct World {
         script.Add(Line(0, {}));
       }
     }
-    map.SaveToFile(folder + "Map0001.lmu");
+    // Written plainly: the game's own save waits for the disk, which costs
+    // more than the rest of the set-up.
+    const std::vector<uint8_t> bytes = map.SaveToBytes();
+    std::ofstream(folder + "Map0001.lmu", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   void Reset() {
@@ -169,9 +174,9 @@ void CheckEvents() {
 
 }  // namespace
 
+constexpr size_t kHead = kEvents * kPages * kPageBytes;
+
 static int RunInput(const uint8_t* data, size_t size) {
-  constexpr size_t kHead = kEvents * kPages * kPageBytes;
-  if (size < kHead) return 0;
   World& w = TheWorld();
   w.BuildEvents(data);
   w.Reset();
@@ -197,7 +202,19 @@ static int RunInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
+/// Nothing of the input is kept, not even the map's event states (which stay
+/// until the next map is loaded): what it allocated is freed before it ends,
+/// so libFuzzer does not run it again to look for a leak.
+static void EndInput() {
+  World& w = TheWorld();
+  state::MapState()->Events().Clear();
+  w.save->ClearAll();
+  w.map.Events().Clear();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kHead) return 0;
   fuzzing::Guard([&] { RunInput(data, size); });
+  EndInput();
   return 0;
 }

@@ -194,12 +194,24 @@ struct World {
     windows::WindowGlobals().MessagePool = &pool;
     scene = std::make_unique<TLcfBattleScene>();
     scenes::Scenes().Battle = scene.get();
+    scene->Reset();
   }
 };
 
 World& TheWorld() {
   static World* world = new World;
   return *world;
+}
+
+/// Leaves nothing of an input behind: whatever it allocated is freed before
+/// it ends, so libFuzzer does not run it again to look for a leak.
+void EndInput(World& w) {
+  script::Battle().Clear();
+  w.scene->Reset();
+  w.pool.Clear();
+  w.window->Hide();
+  w.database.Monster.Clear();
+  w.database.MonGroup.Clear();
 }
 
 }  // namespace
@@ -223,15 +235,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data::TMemoryStream troops(data + at + enemyBytes, size - at - enemyBytes);
     w.database.MonGroup.LoadFromStream(troops);
   });
-  if (!decoded) return 0;  // bytes that do not decode
-  if (w.database.MonGroup.Count() == 0) return 0;
+  // Bytes that do not decode, or no troop.
+  if (!decoded || w.database.MonGroup.Count() == 0) {
+    EndInput(w);
+    return 0;
+  }
   w.save->ClearAll();
   for (int id = 1; id <= 2; ++id) state::ActorById(id).FullRecover();
   state::PartyInfo().AddItem(1, 5);
-  w.window->Hide();
-  w.pool.Clear();
   TLcfBattleScene& scene = *w.scene;
-  scene.Reset();
   scene.TroopId = w.database.MonGroup.Items(0)->ID;
   scene.BackgroundName.clear();
   scene.EscapeAllowed = (data[0] & 1) != 0;
@@ -249,7 +261,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
   } catch (const EOutOfFrames&) {
   }
-  script::Battle().Clear();
-  scene.Reset();
+  EndInput(w);
   return 0;
 }

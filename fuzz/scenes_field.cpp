@@ -33,8 +33,9 @@
 namespace {
 
 /// Frames played at most per input: each is a whole field update and
-/// drawing, and more of them only repeat what the first ones cover.
-constexpr size_t kMaxFrames = 16;
+/// drawing, nearly all of an input's time, and more of them only repeat
+/// what the first ones cover.
+constexpr size_t kMaxFrames = 6;
 
 /// Shake and message window as the frame's byte says.
 /// Nothing else runs or draws.
@@ -117,8 +118,37 @@ struct World {
     state::State().SaveData = save.get();
     scenes::Scenes().Field = &scene;
     scene.Parts = &parts;
+    scene.Reset();
   }
+
+  /// Loads the map written for the input and plays its frames.
+  void Play(const uint8_t* frameBytes, size_t frames);
 };
+
+void World::Play(const uint8_t* frameBytes, size_t frames) {
+  scene.FadedIn = true;
+  draw.Board.SetBrightness(100);
+  state::GameSystem().Scene = SceneField;
+  // A damaged map, a chipset or panorama the game does not have ends the input.
+  const bool loaded = fuzzing::Guard([&] {
+    state::Party()->PlaceAt(1, 2, 2);
+    scene.MapLoaded();
+    scene.LoadPanorama();
+  });
+  if (!loaded) return;
+  for (size_t f = 0; f < frames && f < kMaxFrames; ++f) {
+    const uint8_t b = frameBytes[f];
+    parts.shakeX = (b & 0x0F) * ((b & 0x10) ? -4096 : 3);
+    parts.shakeY = (b >> 5) * ((b & 0x10) ? 3 : -4096);
+    parts.message = {true, (b & 1) != 0, (b & 2) != 0, b % 3, 0};
+    const bool drawn = fuzzing::Guard([&] {
+      scene.Update();
+      if (state::MapState()) state::MapState()->ScrollRight(((b * 37) & 0x3FF) - 256);
+      scene.Draw();
+    });
+    if (!drawn) return;
+  }
+}
 
 World& TheWorld() {
   static World* world = new World;
@@ -136,29 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(w.folder / "Map0001.lmu", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1 + frames), std::streamsize(size - 1 - frames));
   }
+  w.Play(frameBytes, frames);
+  // Nothing of the input is kept: what it allocated is freed before it
+  // ends, so libFuzzer does not run it again to look for a leak.
   w.save->ClearAll();
   w.scene.Reset();
-  w.scene.FadedIn = true;
-  w.draw.Board.SetBrightness(100);
-  state::GameSystem().Scene = SceneField;
-  // A damaged map, a chipset or panorama the game does not have ends the input.
-  const bool loaded = fuzzing::Guard([&] {
-    state::Party()->PlaceAt(1, 2, 2);
-    w.scene.MapLoaded();
-    w.scene.LoadPanorama();
-  });
-  if (!loaded) return 0;
-  for (size_t f = 0; f < frames && f < kMaxFrames; ++f) {
-    const uint8_t b = frameBytes[f];
-    w.parts.shakeX = (b & 0x0F) * ((b & 0x10) ? -4096 : 3);
-    w.parts.shakeY = (b >> 5) * ((b & 0x10) ? 3 : -4096);
-    w.parts.message = {true, (b & 1) != 0, (b & 2) != 0, b % 3, 0};
-    const bool drawn = fuzzing::Guard([&] {
-      w.scene.Update();
-      if (state::MapState()) state::MapState()->ScrollRight(((b * 37) & 0x3FF) - 256);
-      w.scene.Draw();
-    });
-    if (!drawn) return 0;
-  }
   return 0;
 }

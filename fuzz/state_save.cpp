@@ -11,8 +11,9 @@
 
 namespace {
 
-/// No sound module and no game folder: a face named by the data fails to
-/// load with the loader's error, as in a game that lacks it.
+/// No sound module and no game folder: a party member's face named by the
+/// data cannot load, as in a game that lacks it, which the party takes
+/// with a warning (kept quiet here).
 
 TLcfgSaveData& World() {
   static state::TSilentAudio audio;
@@ -20,6 +21,7 @@ TLcfgSaveData& World() {
     shell::Shell().GameFolder = "/nonexistent-storyloom-game/";
     state::State().Audio = &audio;
     state::State().Now = [] { return 0.0; };
+    state::State().Warning = [](const std::string&) {};
     state::RegisterSaveFileKind();
     auto* s = new TLcfgSaveData;
     state::State().SaveData = s;
@@ -43,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!Loads([&] { save.LoadFromBytes(once.data(), once.size()); })) std::abort();
     if (save.EncodeFile() != once) std::abort();
   }
-  // The dump reads the save as well, and the members' faces come from the
-  // actors just loaded: a face the game folder lacks fails the same way.
+  // The dump reads the save as well.
   Loads([&] { datafuzz::CheckJsonRoundTrip(data, size); });
   return 0;
 }

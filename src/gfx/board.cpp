@@ -23,7 +23,11 @@ void TLumenBoard::SetSize(int w, int h) {
   Height_ = h;
 }
 
-void TLumenBoard::ClearBoard() { std::fill(Pixels_.begin(), Pixels_.end(), uint16_t(0)); }
+// One memset: boards are cleared every frame, and a loop of 16-bit stores
+// is much slower where the optimizer does not turn it into one.
+void TLumenBoard::ClearBoard() {
+  if (!Pixels_.empty()) std::memset(Pixels_.data(), 0, Pixels_.size() * sizeof(uint16_t));
+}
 
 void TLumenBoard::SetBrightness(int b) { Brightness_ = std::clamp(b, 0, 200); }
 

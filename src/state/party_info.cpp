@@ -96,6 +96,11 @@ void TLcfgPartyInfo::GetVarData(int id, TCatalogVarData& v, bool) {
 }
 
 void TLcfgPartyInfo::Clear() {
+  ClearFields();
+  RefreshFaces();
+}
+
+void TLcfgPartyInfo::ClearFields() {
   MemberCount_ = 0;
   Members_.clear();
   ItemCount_ = 0;
@@ -108,11 +113,34 @@ void TLcfgPartyInfo::Clear() {
   Battles = Defeats = Escapes = Victories = 0;
   TurnCount = 0;
   StepCount = 0;
-  for (int i = 0; i < kMaxMembers; ++i) RefreshFace(i);
   const data::TLcfSystem& db = state::DataBaseSystem();
   for (int i = 0; i < db.PartySize(); ++i) {
     int actor = db.PartyMember(i);
-    if (state::Links().ActorExists(actor)) AddMember(actor);
+    if (state::Links().ActorExists(actor)) AppendMember(actor);
+  }
+}
+
+void TLcfgPartyInfo::LoadFromStream(data::TMemoryStream& s) {
+  // The party read starts from cleared fields but shows no face until it
+  // is read: the cleared party's faces would come from whatever actors are
+  // in memory at that moment, and are replaced at once.
+  ClearFields();
+  LoadChunks(s, data::TChunkRun::Terminated);
+  Loaded();
+}
+
+void TLcfgPartyInfo::RefreshFaces() {
+  // A member's face the game does not carry (or a party read where the game
+  // is not) must not end the game, whether the member comes from a save or
+  // from the database's initial party: that face is not drawn, and a
+  // warning says so, as with the message's face.
+  for (int i = 0; i < kMaxMembers; ++i) {
+    try {
+      RefreshFace(i);
+    } catch (const std::exception& e) {
+      faces_[static_cast<size_t>(i)].ClearSheet();
+      state::Warn("the face of party member " + std::to_string(i + 1) + " cannot be shown: " + e.what());
+    }
   }
 }
 
@@ -129,18 +157,7 @@ void TLcfgPartyInfo::Loaded() {
   // Spent uses missing from the file mean none spent.
   ItemUses_.resize(static_cast<size_t>(ItemCount_), 0);
   Gold_ = std::clamp(Gold_, 0, kMaxGold);
-  // A member's face the game no longer carries (or a save read where the game
-  // is not) must not make the whole save unreadable: it is not drawn, and a
-  // warning says so, as with the message's face.
-  for (int i = 0; i < kMaxMembers; ++i) {
-    try {
-      RefreshFace(i);
-    } catch (const std::exception& e) {
-      faces_[static_cast<size_t>(i)].ClearSheet();
-      state::Warn("the face of party member " + std::to_string(i + 1) +
-                  " of a saved game cannot be shown: " + e.what());
-    }
-  }
+  RefreshFaces();
   state::Links().PartyLeaderChanged();
 }
 
@@ -159,11 +176,15 @@ bool TLcfgPartyInfo::IsMember(int actorId) const {
 }
 
 void TLcfgPartyInfo::AddMember(int actorId) {
-  if (MemberCount_ >= kMaxMembers || !ValidId(actorId) || IsMember(actorId)) return;
+  if (AppendMember(actorId)) RefreshFace(MemberCount_ - 1);
+}
+
+bool TLcfgPartyInfo::AppendMember(int actorId) {
+  if (MemberCount_ >= kMaxMembers || !ValidId(actorId) || IsMember(actorId)) return false;
   Members_.resize(static_cast<size_t>(MemberCount_ + 1) * 2);
   Put16(Members_, MemberCount_, actorId);
   ++MemberCount_;
-  RefreshFace(MemberCount_ - 1);
+  return true;
 }
 
 void TLcfgPartyInfo::RemoveMember(int actorId) {

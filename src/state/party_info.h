@@ -21,6 +21,8 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
   void GetVarData(int id, data::TCatalogVarData& v, bool reading) override;
   /// Empty inventory and counters; the members are the database's initial party.
   void Clear() override;
+  /// Reads the party; its faces are loaded once every member is known.
+  void LoadFromStream(data::TMemoryStream& s) override;
 
   // Members.
   int MemberCount() const { return MemberCount_; }
@@ -39,6 +41,9 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
   }
   /// Loads the member's face cell; clears the sheet of an empty position.
   void RefreshFace(int index);
+  /// Refreshes all four faces; a face that cannot be loaded is left empty
+  /// with a warning.
+  void RefreshFaces();
 
   // Inventory, kept in ascending item ID.
   int ItemCount() const { return ItemCount_; }
@@ -112,6 +117,10 @@ class TLcfgPartyInfo : public data::TCatalogBaseItem {
  private:
   /// Counters wrap at 32 bits, as the file holds them.
   static void Bump(int32_t& counter) { counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); }
+  /// Clear without loading any face.
+  void ClearFields();
+  /// Appends the actor (no face loaded); false when refused.
+  bool AppendMember(int actorId);
   int FindItem(int itemId) const;
   void EraseItem(int index);
 

@@ -2,6 +2,7 @@
 // and the values over the members.
 #include <gtest/gtest.h>
 
+#include "actor_world.h"
 #include "state_world.h"
 
 namespace {
@@ -327,6 +328,42 @@ TEST(PartyInfo, AMembersFaceTheGameLacksKeepsTheSaveReadable) {
   EXPECT_TRUE(w.party().FaceSheet(1).RectAllTransparent(w.party().FaceSheet(1).BoundsRect()));
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(w.save->EncodeFile(), file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartyInfo, AMissingFaceIsAWarningFromASaveAndFromAClearedParty) {
+  // Actor 1 shows a face the game lacks, by the save's own choice or by the
+  // database's. Either way the party keeps it out with a warning, and the
+  // save reads back to the same bytes. (The save's case is a find of the
+  // fuzzer: the party is read after the actors, and the cleared party it
+  // starts from must not load those actors' faces.)
+  namespace db = testsupport::db;
+  for (const bool fromDatabase : {false, true}) {
+    SCOPED_TRACE(fromDatabase ? "the database's face" : "the save's face");
+    testsupport::ActorWorld w;
+    std::vector<std::string> warnings;
+    state::State().Warning = [&](const std::string& line) { warnings.push_back(line); };
+    if (fromDatabase) {
+      w.database.Player.Lookup(db::kAlex).FaceName = "Gone";
+      EXPECT_NO_THROW(w.save->ClearAll());
+    } else {
+      w.actor(db::kAlex).SetFace("Gone", 1);
+    }
+    const std::vector<uint8_t> file = w.save->EncodeFile();
+    EXPECT_NO_THROW(w.save->LoadFromBytes(file.data(), file.size()));
+    ASSERT_EQ(w.party().MemberAt(0), db::kAlex);
+    ASSERT_EQ(w.party().MemberAt(1), db::kBea);
+    const auto& missing = w.party().FaceSheet(0);
+    const auto& there = w.party().FaceSheet(1);
+    EXPECT_TRUE(missing.RectAllTransparent(missing.BoundsRect()));
+    EXPECT_FALSE(there.RectAllTransparent(there.BoundsRect())) << "Bea's face is drawn";
+    ASSERT_FALSE(warnings.empty());
+    for (const std::string& line : warnings) EXPECT_NE(line.find("party member 1"), std::string::npos) << line;
+    EXPECT_EQ(w.save->EncodeFile(), file);
+  }
 }
 
 }  // namespace
