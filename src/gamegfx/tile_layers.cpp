@@ -102,15 +102,19 @@ void TLcfTileLayers::DrawGround(gfx::TLumenBoard& board, const TGrid& grid, cons
   // Map column c of the view lies in ring column c mod 22, so a cell keeps its place in the
   // ring while the view scrolls, and the screen's pixel x is the ring's pixel
   // (16·FirstColumn + OffsetX + x) mod 352.
-  for (int row = 0; row < kRows; ++row) {
+  // The ring's column and row of grid cell (0, 0); each further cell steps by one, wrapping.
+  const int firstRingColumn = FloorMod(int64_t(view.FirstColumn) - 1, kColumns);
+  int ringRow = FloorMod(int64_t(view.FirstRow) - 1, kRows);
+  for (int row = 0; row < kRows; ++row, ringRow = ringRow + 1 == kRows ? 0 : ringRow + 1) {
     if (hidden[size_t(row)]) continue;
     const int py = kCell * (row - 1) - view.OffsetY;
-    const int ringY = kCell * FloorMod(int64_t(view.FirstRow) + row - 1, kRows);
-    for (int col = 0; col < kColumns; ++col) {
+    const int ringY = kCell * ringRow;
+    int ringColumn = firstRingColumn;
+    for (int col = 0; col < kColumns; ++col, ringColumn = ringColumn + 1 == kColumns ? 0 : ringColumn + 1) {
       const int px = kCell * (col - 1) - view.OffsetX;
       const TCellKey key = KeyOf(grid[size_t(row * kColumns + col)], px, py, view, chips, panorama, counter);
-      const int ringX = kCell * FloorMod(int64_t(view.FirstColumn) + col - 1, kColumns);
-      TCellKey& kept = Keys_[size_t(ringY / kCell * kColumns + ringX / kCell)];
+      const int ringX = kCell * ringColumn;
+      TCellKey& kept = Keys_[size_t(ringRow * kColumns + ringColumn)];
       if (key == kept) continue;
       kept = key;
       for (int j = 0; j < kCell; ++j) std::fill_n(Ring_.Row(ringY + j) + ringX, kCell, uint16_t(0));

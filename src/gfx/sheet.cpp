@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <utility>
 
 #include "gfx/clip.h"
@@ -103,10 +102,8 @@ void TLumenSheet::SetSize(int w, int h) {
 
 void TLumenSheet::ClearSheet() {
   std::fill(Pixels_.begin(), Pixels_.end(), uint8_t(0));
-  // All-zero entries: the palettes are cleared whole, as bytes.
-  static_assert(std::is_trivially_copyable_v<TPaletteEntry> && sizeof(TPaletteEntry) == 3);
-  std::memset(Palette_.data(), 0, sizeof(Palette_));
-  std::memset(DisplayPalette_.data(), 0, sizeof(DisplayPalette_));
+  Palette_.fill(TPaletteEntry{});
+  DisplayPalette_.fill(0);
 }
 
 void TLumenSheet::FreePixels() {
