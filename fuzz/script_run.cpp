@@ -12,6 +12,9 @@
 // many frames run.
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -69,7 +72,8 @@ data::TLcfEventScriptList ReadScript(TReader& r) {
     for (int k = 0; k < count; ++k) params.push_back(Operand(r));
     // A range of switches or variables runs once per ID; keep the fuzzer's
     // ranges short so a frame stays quick.
-    if ((code == 10210 || code == 10220) && count > 2 && params[0] == 1) params[2] = params[1] + (params[2] & 63);
+    if ((code == 10210 || code == 10220) && count > 2 && params[0] == 1)
+      params[2] = int32_t(std::min<int64_t>(INT32_MAX, int64_t(params[1]) + (params[2] & 63)));
     script.Add({code, indent, "t", std::move(params)});
   }
   if (r.Byte() & 1) script.Add({0, 0, "", {}});  // scripts without an end line too
