@@ -59,39 +59,43 @@ void DrawFull(benchmark::State& state, bool transparent, int opacity) {
 
 void BM_GfxDrawSheetOpaque(benchmark::State& state) { DrawFull(state, false, 255); }
 
-// The opaque blit held to each vector level the processor has, to see what each path gives.
-void BM_GfxDrawSheetOpaqueAtLevel(benchmark::State& state) {
+/// Runs `body` with the blits held to the vector level of the benchmark's argument; skipped
+/// where the processor lacks that level.
+template <class Body>
+void AtLevel(benchmark::State& state, Body body) {
   const auto level = gfx::TVectorLevel(state.range(0));
   if (level > gfx::ProcessorVectorLevel()) {
     state.SkipWithError("not available on this processor");
     return;
   }
   gfx::LimitVectorLevel(level);
-  DrawFull(state, false, 255);
+  body();
   gfx::LimitVectorLevel(std::nullopt);
 }
+
+// The opaque blit held to each vector level the processor has, to see what each path gives.
+void BM_GfxDrawSheetOpaqueAtLevel(benchmark::State& state) {
+  AtLevel(state, [&] { DrawFull(state, false, 255); });
+}
 BENCHMARK(BM_GfxDrawSheetOpaqueAtLevel)->Arg(0)->Arg(1)->Arg(2);
+
 // Fifty character-sized drawings (24 × 32, with see-through pixels) spread over the screen,
 // as a field frame puts its walkers down, held to each vector level.
 void BM_GfxDrawCharactersAtLevel(benchmark::State& state) {
-  const auto level = gfx::TVectorLevel(state.range(0));
-  if (level > gfx::ProcessorVectorLevel()) {
-    state.SkipWithError("not available on this processor");
-    return;
-  }
-  gfx::LimitVectorLevel(level);
-  gfx::TLumenSheet sheet = ScreenSheet(true, 255);
-  gfx::TLumenBoard board(kW, kH);
-  for (auto _ : state) {
-    for (int i = 0; i < 50; ++i)
-      board.DrawSheet(12 + (i * 37) % 300, (i * 53) % 208, sheet, gfx::Bounds(24 * (i % 12), 32 * (i % 7), 24, 32));
-    benchmark::DoNotOptimize(board.Pixels());
-    benchmark::ClobberMemory();
-  }
-  Pixels(state, 50 * 24 * 32);
-  gfx::LimitVectorLevel(std::nullopt);
+  AtLevel(state, [&] {
+    gfx::TLumenSheet sheet = ScreenSheet(true, 255);
+    gfx::TLumenBoard board(kW, kH);
+    for (auto _ : state) {
+      for (int i = 0; i < 50; ++i)
+        board.DrawSheet(12 + (i * 37) % 300, (i * 53) % 208, sheet, gfx::Bounds(24 * (i % 12), 32 * (i % 7), 24, 32));
+      benchmark::DoNotOptimize(board.Pixels());
+      benchmark::ClobberMemory();
+    }
+    Pixels(state, 50 * 24 * 32);
+  });
 }
 BENCHMARK(BM_GfxDrawCharactersAtLevel)->Arg(0)->Arg(1)->Arg(2);
+
 void BM_GfxDrawSheetTransparent(benchmark::State& state) { DrawFull(state, true, 255); }
 void BM_GfxDrawSheetTranslucent(benchmark::State& state) { DrawFull(state, false, 128); }
 void BM_GfxDrawSheetTransparentTranslucent(benchmark::State& state) { DrawFull(state, true, 128); }
