@@ -63,6 +63,24 @@ void BM_GameGfxBoardMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_GameGfxBoardMemcpy);
 
+/// Runs `frame` as the benchmark's loop and reports its share of a 60 Hz frame and its time
+/// against the baseline measured in the same run: copying the whole board once.
+template <class Frame>
+void RunFrames(benchmark::State& state, Frame& frame) {
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) frame();
+  const double frameNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                         double(state.iterations());
+  std::vector<uint16_t> in(size_t(kW) * kH, 0x1234), out(size_t(kW) * kH);
+  const int copies = 2000;
+  auto copyStart = std::chrono::steady_clock::now();
+  for (int i = 0; i < copies; ++i) BoardMemcpy(out, in);
+  const double copyNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copyStart).count() / copies;
+  state.counters["frame_share_%"] = 100.0 * frameNs / (1e9 / 60.0);
+  state.counters["x_board_memcpy"] = frameNs / copyNs;
+}
+
 void BM_FieldFrame(benchmark::State& state) {
   TBenchGame game;
   gamegfx::TLcfChipSetGraphic chips;
@@ -96,19 +114,7 @@ void BM_FieldFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(board.Pixels());
     benchmark::ClobberMemory();
   };
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
-  const double frameNs =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
-  // The baseline in the same run: copying the whole board once.
-  std::vector<uint16_t> in(size_t(kW) * kH, 0x1234), out(size_t(kW) * kH);
-  const int copies = 2000;
-  auto copyStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < copies; ++i) BoardMemcpy(out, in);
-  const double copyNs =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copyStart).count() / copies;
-  state.counters["frame_share_%"] = 100.0 * frameNs / (1e9 / 60.0);
-  state.counters["x_board_memcpy"] = frameNs / copyNs;
+  RunFrames(state, frame);
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
 
@@ -163,18 +169,7 @@ void BM_FieldFrameGround(benchmark::State& state) {
     benchmark::DoNotOptimize(board.Pixels());
     benchmark::ClobberMemory();
   };
-  auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) frame();
-  const double frameNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                         double(state.iterations());
-  std::vector<uint16_t> in(size_t(kW) * kH, 0x1234), out(size_t(kW) * kH);
-  const int copies = 2000;
-  auto copyStart = std::chrono::steady_clock::now();
-  for (int i = 0; i < copies; ++i) BoardMemcpy(out, in);
-  const double copyNs =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - copyStart).count() / copies;
-  state.counters["frame_share_%"] = 100.0 * frameNs / (1e9 / 60.0);
-  state.counters["x_board_memcpy"] = frameNs / copyNs;
+  RunFrames(state, frame);
 }
 BENCHMARK(BM_FieldFrameGround)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
